@@ -11,49 +11,49 @@ using platform::Unexpected;
 
 std::string in_quotes(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-}  // namespace
+bool is_critical(const GuardedInvocation& invocation) { return invocation.risk == agent::RiskLevel::Critical; }
 
-platform::Expected<void, CliError> guard_destructive_invocation(const agent::GlobalArgs& args, bool force,
-                                                                const GuardedInvocation& invocation,
-                                                                ConfirmConsole& console) {
+// A script's refusal of an invocation without --force.
+CliError force_refusal(const GuardedInvocation& invocation) {
   const std::string label = in_quotes(invocation.label);
+  if (invocation.wording == GuardWording::CommandAndRisk) {
+    return CliError::validation("command " + label + " (risk=" + std::string(agent::risk_level_title(invocation.risk)) +
+                                ") destructive command requires --force before execution; rerun with --force after "
+                                "reviewing impact");
+  }
   const std::string target = in_quotes(invocation.target);
-  const std::string shown(invocation.confirm_target);
-  const bool critical = invocation.risk == agent::RiskLevel::Critical;
-  if (is_interactive(console, args.quiet)) {
-    if (force || args.yes) return {};
-    return prompt_for_yes(console, "\u26a0 destructive command " + label + " targeting " + target);
+  if (is_critical(invocation)) {
+    return CliError::validation("critical delete command " + label + " for " + target +
+                                " requires --force and --confirm " + std::string(invocation.confirm_target) +
+                                " in non-interactive execution");
   }
-  if (!force) {
-    if (critical) {
-      return Unexpected(CliError::validation("critical delete command " + label + " for " + target +
-                                             " requires --force and --confirm " + shown +
-                                             " in non-interactive execution"));
-    }
-    return Unexpected(CliError::validation("destructive command " + label + " for " + target +
-                                           " requires --force (or --yes in interactive shell)"));
-  }
-  if (!critical) return {};
-  return require_exact_confirm(args.confirm, shown, invocation.label,
-                               "critical delete command " + label + " requires --confirm " + shown +
-                                   " in non-interactive execution");
+  return CliError::validation("destructive command " + label + " for " + target +
+                              " requires --force (or --yes in interactive shell)");
 }
 
-platform::Expected<void, CliError> require_critical_confirmation(const agent::GlobalArgs& args, bool force,
-                                                                 const GuardedInvocation& invocation,
-                                                                 const ConfirmConsole& console) {
-  if (is_interactive(console, args.quiet)) return {};
-  const std::string label = in_quotes(invocation.label);
-  const std::string target = in_quotes(invocation.target);
-  const std::string shown(invocation.confirm_target);
-  if (!force) {
-    return Unexpected(CliError::validation("critical delete command " + label + " targeting " + target +
-                                           " requires --force and --confirm " + shown +
-                                           " in non-interactive execution"));
+// A script's refusal of a forced critical invocation without --confirm.
+std::string missing_confirm_message(const GuardedInvocation& invocation) {
+  const std::string named = invocation.wording == GuardWording::CommandAndRisk
+                                ? in_quotes(invocation.label) + " targeting " + in_quotes(invocation.target)
+                                : in_quotes(invocation.label);
+  return "critical delete command " + named + " requires --confirm " + std::string(invocation.confirm_target) +
+         " in non-interactive execution";
+}
+
+}  // namespace
+
+platform::Expected<void, CliError> guard_destructive_invocation(const agent::GlobalArgs& args,
+                                                                const GuardedInvocation& invocation,
+                                                                ConfirmConsole& console) {
+  if (is_interactive(console, args.quiet)) {
+    if (invocation.force || args.yes) return {};
+    return prompt_for_yes(console, "\u26a0 destructive command " + in_quotes(invocation.label) + " targeting " +
+                                       in_quotes(invocation.target));
   }
-  return require_exact_confirm(args.confirm, shown, invocation.label,
-                               "critical delete command " + label + " targeting " + target +
-                                   " requires --confirm " + shown + " in non-interactive execution");
+  if (!invocation.force) return Unexpected(force_refusal(invocation));
+  if (!is_critical(invocation)) return {};
+  return require_exact_confirm(args.confirm, invocation.confirm_target, invocation.label,
+                               missing_confirm_message(invocation));
 }
 
 }  // namespace zib::handler_common

@@ -16,27 +16,29 @@
 
 namespace zib::handler_common {
 
+// How a script's refusals read. The drive's commands and the object set's
+// groups name the command and its target ("destructive command '{label}'
+// for '{target}' requires --force ..."); the object set's high-level
+// commands name the command with its risk, and the target again where
+// --confirm is missing ("critical delete command '{label}' targeting
+// '{target}' requires --confirm ...").
+enum class GuardWording { CommandAndTarget, CommandAndRisk };
+
 // What the guard decides on: the command as the texts name it, its target
-// as given and as --confirm must repeat it, and the invocation's risk (its
-// command entry's, or lower for an invocation that deletes nothing).
+// as given and as --confirm must repeat it, the invocation's risk (its
+// command entry's, or lower for an invocation that deletes nothing) and
+// the command's own --force.
 struct GuardedInvocation {
   std::string_view label;
   std::string_view target;
   std::string_view confirm_target;
   agent::RiskLevel risk = agent::RiskLevel::Low;
+  bool force = false;
+  GuardWording wording = GuardWording::CommandAndTarget;
 };
 
 platform::Expected<void, agent::CliError> guard_destructive_invocation(const agent::GlobalArgs& args,
-                                                                       bool force,
                                                                        const GuardedInvocation& invocation,
                                                                        ConfirmConsole& console);
-
-// The second gate, for a critical invocation the first let through: at a
-// terminal nothing more; without a person to ask, --force and --confirm
-// repeating the exact target ("critical delete command '{label}' targeting
-// '{target}' requires ...").
-platform::Expected<void, agent::CliError> require_critical_confirmation(const agent::GlobalArgs& args, bool force,
-                                                                        const GuardedInvocation& invocation,
-                                                                        const ConfirmConsole& console);
 
 }  // namespace zib::handler_common

@@ -20,15 +20,15 @@ struct GuardCase {
   std::string refusal;  // empty: the command runs
 };
 
-std::string guard_answer(const GuardCase& c) {
+std::string guard_answer(const GuardCase& c, GuardWording wording = GuardWording::CommandAndTarget) {
   agent::GlobalArgs args;
   args.yes = c.yes;
   args.confirm = c.confirm;
   std::istringstream input(c.typed);
   std::ostringstream prompt;
   ConfirmConsole console{&input, &prompt, c.terminal, c.terminal};
-  const GuardedInvocation invocation{"jov-zib rm", "bkt/k", "zib://bkt/k", c.risk};
-  auto result = guard_destructive_invocation(args, c.force, invocation, console);
+  const GuardedInvocation invocation{"jov-zib rm", "bkt/k", "zib://bkt/k", c.risk, c.force, wording};
+  auto result = guard_destructive_invocation(args, invocation, console);
   return result ? "" : *result.error().text();
 }
 
@@ -52,23 +52,105 @@ TEST(DestructiveGuard, TerminalsAskScriptsNeedForceAndCriticalScriptsAnExactConf
   for (const GuardCase& c : cases) EXPECT_EQ(guard_answer(c), c.refusal) << c.name;
 }
 
-TEST(DestructiveGuard, TheSecondGateAsksNothingMoreAtATerminalAndAnExactConfirmInAScript) {
-  const GuardedInvocation invocation{"jov-kelmor rm", "kelmor://i/s/d", "kelmor://i/s/d", RiskLevel::Critical};
-  const auto answer = [&](bool terminal, bool force, std::optional<std::string> confirm) -> std::string {
-    agent::GlobalArgs args;
-    args.confirm = std::move(confirm);
-    const ConfirmConsole console{nullptr, nullptr, terminal, terminal};
-    auto result = require_critical_confirmation(args, force, invocation, console);
-    return result ? "" : *result.error().text();
+// The high-level commands' wording: the same decisions, the missing --force
+// named with the command's risk, the missing --confirm with its target.
+TEST(DestructiveGuard, TheCommandAndRiskWordingDecidesAlikeAndNamesTheRisk) {
+  const std::vector<GuardCase> cases = {
+      {"terminal answered yes", true, false, false, std::nullopt, RiskLevel::Critical, "y\n", ""},
+      {"terminal answered no", true, false, false, std::nullopt, RiskLevel::Critical, "\n", "operation cancelled by user (received '')"},
+      {"script, high, no force", false, false, true, std::nullopt, RiskLevel::High, "", "command 'jov-zib rm' (risk=High) destructive command requires --force before execution; rerun with --force after reviewing impact"},
+      {"script, critical, no force", false, false, false, "zib://bkt/k", RiskLevel::Critical, "", "command 'jov-zib rm' (risk=Critical) destructive command requires --force before execution; rerun with --force after reviewing impact"},
+      {"script, high, force", false, true, false, std::nullopt, RiskLevel::High, "", ""},
+      {"script, critical, force alone", false, true, false, std::nullopt, RiskLevel::Critical, "", "critical delete command 'jov-zib rm' targeting 'bkt/k' requires --confirm zib://bkt/k in non-interactive execution"},
+      {"script, critical, force and the shown target", false, true, false, "zib://bkt/k", RiskLevel::Critical, "", ""},
+      {"script, critical, another target", false, true, false, "zib://bkt", RiskLevel::Critical, "", "--confirm 'zib://bkt' does not match the critical resource 'zib://bkt/k' for jov-zib rm"},
   };
-  EXPECT_EQ(answer(true, false, std::nullopt), "");
-  EXPECT_EQ(answer(false, false, std::nullopt),
-            "critical delete command 'jov-kelmor rm' targeting 'kelmor://i/s/d' requires --force and --confirm "
-            "kelmor://i/s/d in non-interactive execution");
-  EXPECT_EQ(answer(false, true, std::nullopt),
-            "critical delete command 'jov-kelmor rm' targeting 'kelmor://i/s/d' requires --confirm kelmor://i/s/d in "
-            "non-interactive execution");
-  EXPECT_EQ(answer(false, true, "kelmor://i/s/d"), "");
+  for (const GuardCase& c : cases) EXPECT_EQ(guard_answer(c, GuardWording::CommandAndRisk), c.refusal) << c.name;
+}
+
+// The drive names and confirms its targets as given.
+struct DriveGuardRun {
+  bool terminal = false;
+  bool force = false;
+  bool yes = false;
+  bool quiet = false;
+  std::optional<std::string> confirm = std::nullopt;
+  std::string typed = "";
+  std::string label = "jov-kelmor rm";
+  RiskLevel risk = RiskLevel::Critical;
+};
+
+struct DriveGuardOutcome {
+  std::string result;  // "<succeeded>" or the refusal
+  std::string prompt;
+};
+
+DriveGuardOutcome drive_guard(const DriveGuardRun& run) {
+  agent::GlobalArgs args = agent::global_args_default();
+  args.yes = run.yes;
+  args.quiet = run.quiet;
+  args.confirm = run.confirm;
+  std::istringstream input(run.typed);
+  std::ostringstream prompt;
+  ConfirmConsole console{&input, &prompt, run.terminal, run.terminal};
+  const std::string target = "kelmor://a/b/c";
+  auto result = guard_destructive_invocation(args, {run.label, target, target, run.risk, run.force}, console);
+  return {result ? "<succeeded>" : *result.error().text(), prompt.str()};
+}
+
+TEST(DestructiveGuard, DriveDecisions) {
+  const std::string ok = "<succeeded>";
+  struct Case {
+    DriveGuardRun run;
+    std::string result;
+  };
+  std::vector<Case> cases;
+  // Scripts.
+  cases.push_back({DriveGuardRun{}, "critical delete command 'jov-kelmor rm' for 'kelmor://a/b/c' requires "
+                          "--force and --confirm kelmor://a/b/c in non-interactive execution"});
+  cases.push_back({DriveGuardRun{.force = true},
+                   "critical delete command 'jov-kelmor rm' requires --confirm kelmor://a/b/c in "
+                   "non-interactive execution"});
+  cases.push_back({DriveGuardRun{.force = true, .confirm = "kelmor://a/b/c"}, ok});
+  cases.push_back({DriveGuardRun{.force = true, .confirm = "kelmor://a/b/c/"},
+                   "--confirm 'kelmor://a/b/c/' does not match the critical resource "
+                   "'kelmor://a/b/c' for jov-kelmor rm"});
+  cases.push_back({DriveGuardRun{.yes = true}, "critical delete command 'jov-kelmor rm' for 'kelmor://a/b/c' "
+                                     "requires --force and --confirm kelmor://a/b/c in "
+                                     "non-interactive execution"});
+  // The risk decides, whatever the label says.
+  const auto high = RiskLevel::High;
+  cases.push_back({DriveGuardRun{.force = true, .label = "jov-kelmor cp", .risk = high}, ok});
+  cases.push_back({DriveGuardRun{.label = "jov-kelmor cp", .risk = high},
+                   "destructive command 'jov-kelmor cp' for 'kelmor://a/b/c' requires --force (or "
+                   "--yes in interactive shell)"});
+  cases.push_back({DriveGuardRun{.force = true, .label = "jov-kelmor del", .risk = high}, ok});
+  cases.push_back({DriveGuardRun{.label = "jov-kelmor rm", .risk = high},
+                   "destructive command 'jov-kelmor rm' for 'kelmor://a/b/c' requires --force (or "
+                   "--yes in interactive shell)"});
+  cases.push_back({DriveGuardRun{.force = true, .label = "jov-kelmor cp"},
+                   "critical delete command 'jov-kelmor cp' requires --confirm kelmor://a/b/c in "
+                   "non-interactive execution"});
+  // Terminals.
+  cases.push_back({DriveGuardRun{.terminal = true, .force = true}, ok});
+  cases.push_back({DriveGuardRun{.terminal = true, .yes = true}, ok});
+  cases.push_back({DriveGuardRun{.terminal = true, .typed = " YES \n"}, ok});
+  cases.push_back({DriveGuardRun{.terminal = true, .typed = "no\n"},
+                   "operation cancelled by user (received 'no')"});
+  cases.push_back({DriveGuardRun{.terminal = true, .typed = "\n"}, "operation cancelled by user (received '')"});
+  cases.push_back({DriveGuardRun{.terminal = true, .yes = true, .quiet = true},
+                   "critical delete command 'jov-kelmor rm' for 'kelmor://a/b/c' requires "
+                   "--force and --confirm kelmor://a/b/c in non-interactive execution"});
+  for (const Case& c : cases) EXPECT_EQ(drive_guard(c.run).result, c.result) << c.run.typed;
+}
+
+TEST(DestructiveGuard, PromptsOnlyWhenItMustAsk) {
+  const DriveGuardOutcome asked = drive_guard(DriveGuardRun{.terminal = true, .typed = "y\n"});
+  EXPECT_EQ(asked.prompt,
+            "⚠ destructive command 'jov-kelmor rm' targeting 'kelmor://a/b/c'\n  Type 'yes' to "
+            "proceed: ");
+  EXPECT_EQ(drive_guard(DriveGuardRun{.terminal = true, .force = true}).prompt, "");
+  EXPECT_EQ(drive_guard(DriveGuardRun{.force = true, .confirm = "kelmor://a/b/c"}).prompt, "");
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "kelmor/src/handler/auth/auth_command.hpp"
 #include "kelmor/src/handler/auth/unified_lookup_factory.hpp"
 #include "kelmor/src/handler/describe/describe_targets.hpp"
-#include "kelmor/src/handler/guard/guard.hpp"
 #include "kelmor/src/handler/guard/guarded_invocation.hpp"
 #include "kelmor/src/handler/output/output_step.hpp"
 #include "kelmor/src/handler/targets/target_checks.hpp"
@@ -29,7 +28,6 @@ using platform::Unexpected;
 namespace cli = kelmor::cli;
 
 using Outcome = platform::Expected<int, CliError>;
-using Check = platform::Expected<void, CliError>;
 
 Outcome print_success(const agent::GlobalArgs& args, std::string command, nlohmann::json data, std::ostream& out) {
   auto printed = output_envelope(args, agent::Envelope::success(std::move(command), std::move(data)), out);
@@ -76,20 +74,12 @@ Outcome plan_high_level(const agent::GlobalArgs& args, const cli::KelmorAuthArgs
   return print_success(args, cli::kelmor_command_name(command), std::move(*plan), out);
 }
 
-// Both gates of one guarded command; a critical one passes the second too.
-Check confirm(const agent::GlobalArgs& args, const GuardedInvocation& guarded, const std::string& target) {
-  if (auto passed = confirm_destructive(args, guarded.force, guarded.label, target, guarded.risk); !passed) {
-    return passed;
-  }
-  if (guarded.risk != agent::RiskLevel::Critical) return {};
-  return require_critical_delete_confirmation(args, guarded.force, guarded.label, target);
-}
-
 Outcome run_high_level(const agent::GlobalArgs& args, const cli::KelmorAuthArgs& auth,
                        const cli::KelmorCommand& command, std::ostream& out) {
   if (args.describe) return describe_high_level(args, command, out);
   if (args.dry_run) return plan_high_level(args, auth, command, out);
-  if (auto guarded = guard_destructive_command(args, command); !guarded) {
+  handler_common::ConfirmConsole console = handler_common::process_console(args.run);
+  if (auto guarded = guard_drive_invocation(args, command, console); !guarded) {
     return Unexpected(std::move(guarded.error()));
   }
   if (auto checked = resolve_describe_targets(command); !checked) {
@@ -99,13 +89,6 @@ Outcome run_high_level(const agent::GlobalArgs& args, const cli::KelmorAuthArgs&
 }
 
 }  // namespace
-
-Check guard_destructive_command(const agent::GlobalArgs& args, const cli::KelmorCommand& command) {
-  const std::optional<GuardedInvocation> guarded = guarded_invocation(command);
-  if (!guarded) return {};
-  if (!guarded->target) return Unexpected(guarded->target.error());
-  return confirm(args, *guarded, *guarded->target);
-}
 
 Outcome handle_jov_kelmor_command(const agent::GlobalArgs& args, const cli::KelmorAuthArgs& auth,
                                   const cli::KelmorCommand& command, std::ostream& out, std::ostream& err) {

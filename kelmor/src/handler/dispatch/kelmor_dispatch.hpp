@@ -2,7 +2,7 @@
 
 // The drive set's dispatcher: hands `auth` to the sign-in and the utility
 // commands to the meta commands, and takes a high-level command through
-// describe, dry-run, the destructive guards and the target checks before it
+// describe, dry-run, the destructive guard and the target checks before it
 // runs for real. The options the drive set does not take are refused before
 // the command gets here.
 
@@ -20,11 +20,5 @@ platform::Expected<int, agent::CliError> handle_jov_kelmor_command(const agent::
                                                                    const kelmor::cli::KelmorAuthArgs& auth,
                                                                    const kelmor::cli::KelmorCommand& command,
                                                                    std::ostream& out, std::ostream& err);
-
-// The first refusal of the destructive guards for a high-level command:
-// mv, rm, del and sync --delete ask for confirmation (a terminal prompt, or
-// --force with an exact --confirm); the other commands pass.
-platform::Expected<void, agent::CliError> guard_destructive_command(const agent::GlobalArgs& args,
-                                                                    const kelmor::cli::KelmorCommand& command);
 
 }  // namespace zib::kelmor::handler

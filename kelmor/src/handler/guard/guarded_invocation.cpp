@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "agent/destructive_risk.hpp"
+#include "handler_common/destructive_guard.hpp"
 #include "kelmor/src/handler/targets/target_checks.hpp"
 #include "kelmor/src/handler/targets/targets.hpp"
 #include "kelmor/src/handler/model/catalog.hpp"
@@ -63,6 +64,17 @@ std::optional<GuardedInvocation> guarded_invocation(const cli::KelmorCommand& co
   std::optional<GuardedInvocation> guarded = deleting_invocation(command);
   if (guarded) guarded->risk = risk;
   return guarded;
+}
+
+platform::Expected<void, agent::CliError> guard_drive_invocation(const agent::GlobalArgs& args,
+                                                                 const cli::KelmorCommand& command,
+                                                                 handler_common::ConfirmConsole& console) {
+  const std::optional<GuardedInvocation> guarded = guarded_invocation(command);
+  if (!guarded) return {};
+  if (!guarded->target) return platform::Unexpected(guarded->target.error());
+  const std::string& target = *guarded->target;
+  return handler_common::guard_destructive_invocation(
+      args, {guarded->label, target, target, guarded->risk, guarded->force}, console);
 }
 
 }  // namespace zib::kelmor::handler

@@ -14,6 +14,8 @@
 
 #include "agent/describe.hpp"
 #include "agent/error.hpp"
+#include "agent/global_args.hpp"
+#include "handler_common/confirm_prompt.hpp"
 #include "kelmor/src/cli/kelmor_cli.hpp"
 #include "platform/base/expected.hpp"
 
@@ -36,5 +38,13 @@ agent::RiskLevel kelmor_invocation_risk(const cli::KelmorCommand& command);
 
 // The invocation's guard, or none when its risk is below high.
 std::optional<GuardedInvocation> guarded_invocation(const cli::KelmorCommand& command);
+
+// The shared guard (handler_common/destructive_guard) on the command's
+// guarded invocation, if it has one: a typed "yes" at a terminal, else
+// --force, and for a critical one --confirm repeating the target as
+// named. A target that is not valid is refused first.
+platform::Expected<void, agent::CliError> guard_drive_invocation(const agent::GlobalArgs& args,
+                                                                 const cli::KelmorCommand& command,
+                                                                 handler_common::ConfirmConsole& console);
 
 }  // namespace zib::kelmor::handler

@@ -10,6 +10,7 @@
 #include "zib/src/handler/advanced/advanced_execution.hpp"
 #include "zib/src/handler/advanced/advanced_group.hpp"
 #include "zib/src/handler/guard/guard.hpp"
+#include "handler_common/destructive_guard.hpp"
 #include "zib/src/handler/output/output.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
 
@@ -63,8 +64,10 @@ Outcome handle_advanced_group_command(const agent::GlobalArgs& args,
 
   const std::string label(operation->row.command);
   if (operation->destructive) {
-    auto allowed =
-        handler::ensure_force_for_destructive(args, operation->force, label, operation->target);
+    const std::string shown = handler::shown_confirm_target(label, operation->target);
+    auto console = handler_common::process_console(args.run);
+    auto allowed = handler_common::guard_destructive_invocation(
+        args, {label, operation->target, shown, operation->risk, operation->force}, console);
     if (!allowed) return Unexpected(std::move(allowed.error()));
   }
   auto client = runtime->client(args, "zib");

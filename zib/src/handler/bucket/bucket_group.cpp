@@ -9,6 +9,7 @@
 #include "zib/src/handler/run_setup/command_label.hpp"
 #include "zib/src/handler/command/dry_run_notes.hpp"
 #include "zib/src/handler/guard/guard.hpp"
+#include "handler_common/destructive_guard.hpp"
 #include "zib/src/handler/output/output.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/handler/group_docs/group_docs.hpp"
@@ -252,7 +253,11 @@ Result<int> run_action(const agent::GlobalArgs& global, const handler::ZibRuntim
   if (action == "location") return finish(global, domain::get_bucket_location(client, *bucket));
   // delete
   const bool force = flag_of(args, "force") || flag_of(args, "destroy");
-  if (auto gate = handler::ensure_force_for_destructive(global, force, label_of(action), *bucket); !gate) {
+  const std::string label = label_of(action);
+  const std::string shown = handler::shown_confirm_target(label, *bucket);
+  auto console = handler_common::process_console(global.run);
+  const handler_common::GuardedInvocation invocation{label, *bucket, shown, action_risk(action), force};
+  if (auto gate = handler_common::guard_destructive_invocation(global, invocation, console); !gate) {
     return platform::Unexpected(std::move(gate).error());
   }
   return finish(global, domain::delete_bucket(client, *bucket));
@@ -442,7 +447,10 @@ Result<int> handle_bucket(const agent::GlobalArgs& global, const cli::LowLevelCo
   if (is_delete && !can_prompt) {
     auto bucket = target_of(*command.args);
     if (!bucket) return platform::Unexpected(std::move(bucket).error());
-    if (auto gate = handler::ensure_force_for_destructive(global, delete_force, label, "zib://" + *bucket); !gate) {
+    const std::string target = "zib://" + *bucket;
+    if (auto gate = handler_common::guard_destructive_invocation(
+            global, {label, target, target, action_risk(command.action), delete_force}, console);
+        !gate) {
       return platform::Unexpected(std::move(gate).error());
     }
   }

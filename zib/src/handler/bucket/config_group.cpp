@@ -8,6 +8,7 @@
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/advanced/advanced_describe.hpp"
 #include "zib/src/handler/guard/guard.hpp"
+#include "handler_common/destructive_guard.hpp"
 #include "zib/src/handler/output/output.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/handler/group_docs/group_docs.hpp"
@@ -81,8 +82,10 @@ Result<int> handle_group(const agent::GlobalArgs& args, const cli::LowLevelComma
   if (!operation) return platform::Unexpected(std::move(operation).error());
   if (args.dry_run) return printed(handler::output_result(args, dry_run(*operation)));
   if (operation->destructive) {
-    auto gate = handler::ensure_force_for_destructive(args, operation->force, operation->command,
-                                                      operation->bucket);
+    const std::string shown = handler::shown_confirm_target(operation->command, operation->bucket);
+    auto console = handler_common::process_console(args.run);
+    auto gate = handler_common::guard_destructive_invocation(
+        args, {operation->command, operation->bucket, shown, operation->risk, operation->force}, console);
     if (!gate) return platform::Unexpected(std::move(gate).error());
   }
   return send(args, *operation, answer_keys(*group, *action));

@@ -8,6 +8,7 @@
 #include "agent/envelope.hpp"
 #include "zib/src/handler/advanced/advanced_handler.hpp"
 #include "zib/src/handler/bucket/bucket_entry.hpp"
+#include "handler_common/destructive_guard.hpp"
 #include "zib/src/handler/guard/guard.hpp"
 #include "zib/src/handler/group_docs/group_docs.hpp"
 #include "zib/src/handler/high_level/high_level_entry.hpp"
@@ -68,7 +69,10 @@ platform::Expected<agent::GlobalArgs, CliError> gate_destructive_action(const ag
   if (!guard || !agent::invocation_requires_force(guard->risk)) return args;
   if (given_flag(*command.args, "force") || given_flag(*command.args, "destroy")) return args;
   if (jovzib::registry::group_holds_guard(*guard)) return args;
-  if (auto gate = jovzib::handler::ensure_force_for_destructive(args, false, label, gate_target(command, label));
+  const std::string target = gate_target(command, label);
+  const std::string shown = jovzib::handler::shown_confirm_target(label, target);
+  auto console = handler_common::process_console(args.run);
+  if (auto gate = handler_common::guard_destructive_invocation(args, {label, target, shown, guard->risk}, console);
       !gate) {
     return Unexpected(std::move(gate).error());
   }

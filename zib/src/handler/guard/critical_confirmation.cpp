@@ -1,5 +1,6 @@
 #include "zib/src/handler/guard/critical_confirmation.hpp"
 
+#include "handler_common/destructive_guard.hpp"
 #include "zib/src/handler/command/command_description.hpp"
 #include "zib/src/handler/run_setup/command_label.hpp"
 #include "zib/src/handler/transfer_batch/traversal_guard.hpp"
@@ -8,7 +9,6 @@ namespace zib::jovzib::handler {
 
 namespace {
 
-using agent::CliError;
 using platform::Unexpected;
 
 bool is_transfer_label(std::string_view label) {
@@ -28,25 +28,15 @@ std::string critical_resource(const HighLevelCommandTraits& plan) {
   return plan.target;
 }
 
-HandlerResult<void> check_critical_delete_confirmation(const agent::GlobalArgs& args,
-                                                       const HighLevelCommandTraits& plan,
-                                                       bool interactive) {
-  if (interactive) return {};
-  const std::string resource = critical_resource(plan);
+HandlerResult<void> guard_high_level_command(const agent::GlobalArgs& args, const HighLevelCommandTraits& plan,
+                                             handler_common::ConfirmConsole& console) {
+  if (!plan.requires_force) return {};
   const std::string command = current_display_command(args.run, plan.label);
-  const std::string head = "critical delete command '" + command + "' targeting '" + plan.target + "' requires ";
-  if (!plan.force) {
-    return Unexpected(CliError::validation(head + "--force and --confirm " + resource +
-                                           " in non-interactive execution"));
-  }
-  if (!args.confirm) {
-    return Unexpected(
-        CliError::validation(head + "--confirm " + resource + " in non-interactive execution"));
-  }
-  if (*args.confirm == resource) return {};
-  return Unexpected(CliError::validation("--confirm '" + *args.confirm +
-                                         "' does not match the critical resource '" + resource +
-                                         "' for " + command));
+  const std::string resource = critical_resource(plan);
+  return handler_common::guard_destructive_invocation(
+      args,
+      {command, plan.target, resource, plan.risk_level, plan.force, handler_common::GuardWording::CommandAndRisk},
+      console);
 }
 
 HandlerResult<std::optional<std::string>> command_traversal_target(

@@ -1,9 +1,10 @@
 #pragma once
 
-// The checks the high-level entry runs before a command: a critical
-// command without a terminal needs --force and a --confirm naming exactly
-// the resource it destroys, and a transfer whose local paths could escape
-// through ".." goes through the traversal prompt.
+// The checks the high-level entry runs before a command: a transfer whose
+// local paths could escape through ".." goes through the traversal prompt,
+// and a destructive invocation through the shared destructive-command
+// guard, which asks a critical one without a terminal for --force and a
+// --confirm naming exactly the resource it destroys.
 
 #include <optional>
 #include <string>
@@ -19,11 +20,11 @@ namespace zib::jovzib::handler {
 // sync: its destination; rb: "zib://{bucket}"; mv: its source; else the target.
 std::string critical_resource(const HighLevelCommandTraits& plan);
 
-// For plans of risk level critical; a terminal session is left to the
-// destructive-command guard.
-HandlerResult<void> check_critical_delete_confirmation(const agent::GlobalArgs& args,
-                                                       const HighLevelCommandTraits& plan,
-                                                       bool interactive);
+// The shared guard on a plan whose invocation needs --force, named as the
+// running set spells the command, at the invocation's risk, confirmed on
+// its critical resource; other plans pass.
+HandlerResult<void> guard_high_level_command(const agent::GlobalArgs& args, const HighLevelCommandTraits& plan,
+                                             handler_common::ConfirmConsole& console);
 
 // The traversal target of cp, mv and sync from the typed source and
 // destination; a critical plan names its critical resource instead.

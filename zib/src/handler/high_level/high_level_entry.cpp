@@ -2,8 +2,6 @@
 
 #include "zib/src/registry/capability_rows.hpp"
 
-#include <unistd.h>
-
 #include <limits>
 #include <ostream>
 #include <string>
@@ -18,7 +16,6 @@
 #include "agent/command_set_kind.hpp"
 #include "zib/src/handler/command/dry_run_notes.hpp"
 #include "zib/src/handler/guard/critical_confirmation.hpp"
-#include "zib/src/handler/guard/guard.hpp"
 #include "zib/src/handler/output/output.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/handler/targets/targets.hpp"
@@ -27,7 +24,6 @@
 #include "zib/src/handler/high_level/high_level_commands.hpp"
 #include "zib/src/handler/high_level/recursive_listing.hpp"
 #include "zib/src/registry/describe_metadata.hpp"
-#include "zib/src/registry/registry_guards.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
@@ -177,37 +173,21 @@ Result dry_run(const agent::GlobalArgs& args, const HighLevelCommandTraits& spec
   return print_envelope(args, agent::Envelope::success(plan.command, agent::to_json(plan)));
 }
 
+// A local path climbing out through "..": a typed yes at a terminal, else
+// --force with a --confirm naming the path. Then the command's own guard:
+// mv, sync --delete, rm and rb destroy what they name, so outside a
+// terminal they need --force and a --confirm repeating exactly that
+// resource.
 Result run_guards(const agent::GlobalArgs& args, const HighLevelCommandTraits& spec,
                   const std::optional<std::string>& traversal) {
-  const bool interactive = ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO) && !args.quiet;
-  const bool forced = spec.force || !spec.requires_force || interactive;
-  if (auto guard = registry::enforce_registry_guards(spec.label, forced, interactive); !guard) {
-    // The refusal names the command as the running set spells it.
-    registry::RegistryViolation violation = guard.error();
-    violation.command = current_display_command(args.run, violation.command);
-    return platform::Unexpected(CliError::validation(violation.display()));
-  }
-  // A local path climbing out through "..": a typed yes at a terminal, else
-  // --force with a --confirm naming the path.
+  auto console = handler_common::process_console(args.run);
   if (traversal) {
-    auto console = handler_common::process_console(args.run);
     if (auto confirmed = confirm_command_traversal_target(args, spec, *traversal, console); !confirmed) {
       return platform::Unexpected(confirmed.error());
     }
   }
-  // mv, sync --delete, rm and rb destroy what they name: outside a terminal
-  // they need --force and a --confirm repeating exactly that resource.
-  if (spec.risk_level == agent::RiskLevel::Critical) {
-    if (auto confirmed = check_critical_delete_confirmation(args, spec, interactive); !confirmed) {
-      return platform::Unexpected(confirmed.error());
-    }
-  }
-  if (spec.requires_force && !spec.force) {
-    // Named as the running set spells the command ("zib put").
-    if (auto gate = ensure_force_for_destructive(args, false, current_display_command(args.run, spec.label), spec.target);
-        !gate) {
-      return platform::Unexpected(gate.error());
-    }
+  if (auto guarded = guard_high_level_command(args, spec, console); !guarded) {
+    return platform::Unexpected(guarded.error());
   }
   return 0;
 }

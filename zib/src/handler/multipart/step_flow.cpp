@@ -3,6 +3,7 @@
 #include "zib/src/domain/multipart/part_records.hpp"
 #include "zib/src/domain/multipart/upload_records.hpp"
 #include "zib/src/handler/guard/guard.hpp"
+#include "handler_common/destructive_guard.hpp"
 #include "zib/src/handler/group_docs/group_docs.hpp"
 #include "zib/src/handler/multipart/step_groups.hpp"
 #include "zib/src/handler/object/object_send.hpp"
@@ -121,10 +122,12 @@ Result<void> run_step_action(StepGroup group, const agent::GlobalArgs& args, con
     if (!page) return Unexpected(std::move(page).error());
     return handler::output_result_with_columns(args, *page, kListPartsColumns, session.output);
   }
-  if (registry::command_deletes_data(call->label)) {
+  const registry::CommandSafety entry = registry::command_safety(call->label).value_or(registry::CommandSafety{});
+  if (entry.deletes_data) {
     const std::string target = "zib://" + call->bucket + "/" + call->key;
-    if (auto gated = handler::ensure_force_for_destructive(args, options.flag("force"), call->label, target,
-                                                           session.console);
+    const std::string shown = handler::shown_confirm_target(call->label, target);
+    if (auto gated = handler_common::guard_destructive_invocation(
+            args, {call->label, target, shown, entry.risk, options.flag("force")}, session.console);
         !gated) {
       return gated;
     }

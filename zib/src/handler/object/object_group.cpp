@@ -4,6 +4,7 @@
 
 #include "zib/src/handler/run_setup/command_label.hpp"
 #include "zib/src/handler/guard/guard.hpp"
+#include "handler_common/destructive_guard.hpp"
 #include "zib/src/handler/targets/request_input.hpp"
 #include "zib/src/handler/group_docs/group_docs.hpp"
 #include "zib/src/handler/object/form_upload.hpp"
@@ -45,8 +46,11 @@ Result<void> gate_action(const agent::GlobalArgs& args, std::string_view action,
   auto target = gate_target(action, options);
   if (!target) return Unexpected(std::move(target).error());
   const std::string label = object_action_label(action);
-  if (deletes) return handler::ensure_force_for_destructive(args, options.flag("force"), label, *target, console);
-  return ensure_irreversible_write(args, label, *target, console);
+  if (!deletes) return ensure_irreversible_write(args, label, *target, console);
+  const std::string shown = handler::shown_confirm_target(label, *target);
+  const agent::RiskLevel risk = registry::command_risk(label).value_or(agent::RiskLevel::Low);
+  return handler_common::guard_destructive_invocation(args, {label, *target, shown, risk, options.flag("force")},
+                                                      console);
 }
 
 Result<void> print(const agent::GlobalArgs& args, const ObjectSession& session, const agent::Envelope& envelope) {

@@ -41,19 +41,32 @@ TEST(CriticalConfirmation, ResourcesAndDecisions) {
   // The object-storage set runs: the messages name its commands.
   agent::GlobalArgs args;
   args.run.set = agent::CommandSetKind::ObjectStorage;
-  EXPECT_EQ(text_of(check_critical_delete_confirmation(args, sync, true)), "ok");
-  EXPECT_EQ(text_of(check_critical_delete_confirmation(args, sync, false)),
-            "critical delete command 'jov-zib sync' targeting 'src -> zib://b/dst/' requires "
-            "--force and --confirm zib://b/dst/ in non-interactive execution");
+  const auto guarded = [&args](const HighLevelCommandTraits& spec, bool terminal) {
+    std::istringstream in;
+    std::ostringstream out;
+    handler_common::ConfirmConsole console{&in, &out, terminal, terminal};
+    return text_of(guard_high_level_command(args, spec, console));
+  };
+  args.yes = true;
+  EXPECT_EQ(guarded(sync, true), "ok");
+  args.yes = false;
+  EXPECT_EQ(guarded(sync, false),
+            "command 'jov-zib sync' (risk=Critical) destructive command requires --force before execution; "
+            "rerun with --force after reviewing impact");
   rb.force = true;
-  EXPECT_EQ(text_of(check_critical_delete_confirmation(args, rb, false)),
+  EXPECT_EQ(guarded(rb, false),
             "critical delete command 'jov-zib rb' targeting 'zib://photos' requires --confirm "
             "zib://photos in non-interactive execution");
   args.confirm = "zib://photos";
-  EXPECT_EQ(text_of(check_critical_delete_confirmation(args, rb, false)), "ok");
+  EXPECT_EQ(guarded(rb, false), "ok");
   args.confirm = "photos";
-  EXPECT_EQ(text_of(check_critical_delete_confirmation(args, rb, false)),
+  EXPECT_EQ(guarded(rb, false),
             "--confirm 'photos' does not match the critical resource 'zib://photos' for jov-zib rb");
+  // An invocation below high risk is not guarded.
+  auto copy = plan("jov-zib cp", "a -> zib://b/a");
+  copy.risk_level = agent::RiskLevel::Medium;
+  copy.requires_force = false;
+  EXPECT_EQ(guarded(copy, false), "ok");
 }
 
 TEST(CriticalConfirmation, TraversalTargets) {
