@@ -2,7 +2,9 @@
 // sequences: csv and markdown on a terminal show control characters as
 // escapes while a pipe keeps the bytes exact, and the HTTP debug log masks
 // every secret a request carried, under whatever header name the service
-// echoes it, and never writes a raw control character.
+// echoes it, and never writes a raw control character. A batch item that
+// fails is warned about with its key and the service's message escaped,
+// while the report file keeps the key exact.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/fake_object_service/transfer_routes.hpp"
+#include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
 namespace zib::uni::terminal_escapes_e2e {
@@ -455,6 +458,93 @@ TEST(TerminalEscapes, ErrorLinesAndServiceMessagesShowABidirectionalOverrideEsca
   expect_error_escapes_the_override(
       testkit::run_cli(Executable::JovKelmorCli, {"--output", "json", "cat", "kelmor://i1/s1/denied.txt"}, options),
       service_message);
+}
+
+// --- per-item warnings of a batch ----------------------------------------
+
+// A key that erases its line and turns what follows around, and a service
+// message that recolours the screen and does the same.
+const std::string kFailingKey = "w/bad\x1b[2K\xE2\x80\xAE" "exe.txt";
+const std::string kRefusal = "refused \x1b[31mnow\xE2\x80\xAE" "gnp.exe";
+
+std::string escaped_refusal() { return escaped_key(kRefusal); }
+
+// A batch run whose one failing item names the key: standard error tells
+// the failure with key and message escaped, never the raw bytes, and the
+// report keeps the key exact.
+void expect_item_warning_escaped(const CliRun& run, const std::filesystem::path& report, const std::string& shown) {
+  EXPECT_EQ(run.exit_code, 1) << run.stdout_data << run.stderr_data;
+  EXPECT_EQ(run.stderr_data.find('\x1b'), std::string::npos) << run.stderr_data;
+  EXPECT_EQ(run.stderr_data.find(kOverride), std::string::npos) << run.stderr_data;
+  EXPECT_NE(run.stderr_data.find("warn: "), std::string::npos) << run.stderr_data;
+  EXPECT_NE(run.stderr_data.find(shown), std::string::npos) << run.stderr_data;
+  EXPECT_NE(run.stderr_data.find(escaped_refusal()), std::string::npos) << run.stderr_data;
+  const std::string rows = testkit::read_file_text(report);
+  EXPECT_NE(rows.find(kFailingKey), std::string::npos) << rows;
+}
+
+testkit::ObjectReply object_refusal(const testkit::ObjectRequest&) {
+  return testkit::ObjectReply{403, {{"Content-Type", "application/json"}},
+                              testkit::service_error_body("AccessDenied", kRefusal)};
+}
+
+TEST(TerminalEscapes, AFailedItemOfACopyOrADeleteIsWarnedWithItsKeyEscaped) {
+  for (const Executable which : {Executable::JovZibCli, Executable::ZibCli}) {
+    for (const std::string verb : {"cp", "rm"}) {
+      SCOPED_TRACE(std::string(testkit::executable_name(which)) + " " + verb);
+      ObjectSide objects;
+      objects.fake.create_bucket("bkt");
+      const auto transfers = testkit::add_transfer_routes(objects.fake);
+      objects.fake.put_object("bkt", "w/fine.txt", "fine");
+      objects.fake.put_object("bkt", kFailingKey, "bad");
+      objects.fake.on(verb == "cp" ? "GET" : "DELETE", "/bkt/w/bad.*", object_refusal);
+      const auto report = objects.home.path() / "report.csv";
+      std::vector<std::string> args = {"--output", "json", verb, "zib://bkt/w/"};
+      if (verb == "cp") {
+        args.insert(args.end(), {(objects.home.path() / "down").string() + "/", "--recursive"});
+      } else {
+        args.insert(args.end(), {"--recursive", "--force", "--confirm", "zib://bkt/w/"});
+      }
+      args.insert(args.end(), {"--report-path", report.string()});
+      testkit::CliRunOptions options;
+      options.env = objects.env(which);
+      options.home = objects.home.path();
+      options.timeout = kRunLimit;
+      const CliRun run = testkit::run_cli(which, args, options);
+      expect_item_warning_escaped(run, report, "zib://bkt/" + escaped_key(kFailingKey));
+      EXPECT_EQ(objects.fake.object("bkt", kFailingKey).has_value(), true);
+    }
+  }
+
+  for (const std::string verb : {"cp", "rm"}) {
+    SCOPED_TRACE("jov-kelmor-cli " + verb);
+    DriveSide drive;
+    drive.fake.model().put_file("i1", "s1", "w/fine.txt", "fine");
+    drive.fake.model().put_file("i1", "s1", kFailingKey, "bad");
+    drive.fake.on(verb == "cp" ? "GET" : "DELETE", "/v1/instances/i1/spaces/s1/files/.*bad.*",
+                  [](const testkit::RecordedRequest&) {
+                    testkit::FakeResponse refused;
+                    refused.status = 403;
+                    refused.headers = {{"Content-Type", "application/json"}};
+                    refused.body = testkit::drive_error_body("AccessDenied", kRefusal, "r-2");
+                    return refused;
+                  });
+    const auto report = drive.home.path() / "report.csv";
+    std::vector<std::string> args = {"--output", "json", verb, "kelmor://i1/s1/w/"};
+    if (verb == "cp") {
+      args.insert(args.end(), {(drive.home.path() / "down").string() + "/", "--recursive"});
+    } else {
+      args.insert(args.end(), {"--recursive", "--force", "--confirm", "kelmor://i1/s1/w/"});
+    }
+    args.insert(args.end(), {"--report-path", report.string()});
+    testkit::CliRunOptions options;
+    options.env = drive.env();
+    options.home = drive.home.path();
+    options.timeout = kRunLimit;
+    const CliRun run = testkit::run_cli(Executable::JovKelmorCli, args, options);
+    expect_item_warning_escaped(run, report, "kelmor://i1/s1/" + escaped_key(kFailingKey));
+    EXPECT_TRUE(drive.fake.model().file("i1", "s1", kFailingKey).has_value());
+  }
 }
 
 // --- the HTTP debug log ---------------------------------------------------

@@ -1,4 +1,5 @@
 #include "handler_common/batch_report_stream.hpp"
+#include "handler_common/warning_text.hpp"
 
 #include <utility>
 
@@ -90,9 +91,9 @@ bool report_retryable(const CliError& error) {
 std::string failure_warning(std::string_view what, std::string_view source,
                             std::optional<std::string_view> destination, std::string_view error) {
   std::string line = "warn: ";
-  line.append(what).append(" failed source=").append(source);
-  if (destination) line.append(" destination=").append(*destination);
-  line.append(" error=").append(error);
+  line.append(what).append(" failed source=").append(warning_text(source));
+  if (destination) line.append(" destination=").append(warning_text(*destination));
+  line.append(" error=").append(warning_text(error));
   return line;
 }
 

@@ -30,7 +30,8 @@ std::string_view report_error_kind(const agent::CliError& error);
 bool report_retryable(const agent::CliError& error);
 
 // The warning line of a failed item, without the line end:
-// "warn: {what} failed source={source}[ destination={destination}] error={error}".
+// "warn: {what} failed source={source}[ destination={destination}] error={error}",
+// the values as `warning_text` shows them.
 std::string failure_warning(std::string_view what, std::string_view source,
                             std::optional<std::string_view> destination, std::string_view error);
 

@@ -13,6 +13,7 @@
 #include "platform/fs/atomic_file.hpp"
 #include "platform/fs/directory.hpp"
 #include "platform/fs/kept_file.hpp"
+#include "handler_common/warning_text.hpp"
 
 namespace zib::handler_common {
 
@@ -109,7 +110,8 @@ std::string damaged_checkpoint_text(const std::filesystem::path& checkpoint, std
 
 void warn_unreadable_checkpoint(std::ostream& warnings, const std::filesystem::path& checkpoint,
                                 std::string_view reason) {
-  warnings << "warn: ignoring unreadable checkpoint " << checkpoint.string() << " (" << reason
+  warnings << "warn: ignoring unreadable checkpoint " << warning_text(checkpoint.string()) << " ("
+           << warning_text(reason)
            << "); starting over\n"
            << std::flush;
 }

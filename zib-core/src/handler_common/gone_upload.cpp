@@ -9,6 +9,7 @@
 #include "handler_common/home_path.hpp"
 #include "platform/checksum/crc64.hpp"
 #include "platform/fs/unique_fd.hpp"
+#include "handler_common/warning_text.hpp"
 
 namespace zib::handler_common {
 
@@ -40,8 +41,9 @@ platform::Expected<std::uint64_t, CliError> file_crc64(const std::filesystem::pa
 
 std::string gone_upload_note(GoneUploadStep step, std::string_view upload_id, const std::filesystem::path& checkpoint,
                              std::string_view destination) {
-  std::string line = "note: multipart upload " + std::string(upload_id) + " recorded in checkpoint " +
-                     path_to_text(checkpoint) + " no longer exists on the service; " + std::string(destination);
+  std::string line = "note: multipart upload " + warning_text(upload_id) + " recorded in checkpoint " +
+                     warning_text(path_to_text(checkpoint)) + " no longer exists on the service; " +
+                     warning_text(destination);
   line += step == GoneUploadStep::AlreadyStored ? " already holds this file, so the checkpoint was removed\n"
                                                 : " does not hold this file, so a new upload starts\n";
   return line;

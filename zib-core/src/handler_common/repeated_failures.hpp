@@ -12,6 +12,7 @@
 
 #include "agent/error.hpp"
 #include "platform/io/io_error.hpp"
+#include "handler_common/warning_text.hpp"
 
 namespace zib::handler_common {
 
@@ -31,7 +32,8 @@ class RepeatedFailures {
     std::vector<std::string> lines;
     for (const auto& [reason, count] : repeats_) {
       if (count < 2) continue;
-      lines.push_back("warn: " + std::to_string(count - 1) + " more item(s) failed for the same reason: " + reason);
+      lines.push_back("warn: " + std::to_string(count - 1) + " more item(s) failed for the same reason: " +
+                      warning_text(reason));
     }
     return lines;
   }

@@ -190,6 +190,12 @@ HighLevelResult<SyncDeletePlan> plan_for_direction(const domain::KelmorClient& c
       agent::CliError::validation("jov-kelmor sync requires one side to be kelmor://instance/space/path"));
 }
 
+// Whether an entry that stays lies below the folder.
+bool holds_kept_entry(const std::string& folder, const std::vector<std::string>& kept) {
+  return std::any_of(kept.begin(), kept.end(),
+                     [&](const std::string& path) { return path_is_below(trim_trailing_slashes(path), folder); });
+}
+
 HighLevelResult<SyncDeletePlan> missing_force(const SyncDeleteRequest& request) {
   return platform::Unexpected(agent::CliError::validation(
       "jov-kelmor sync --delete requires --force and --confirm " + request.typed_destination +
@@ -200,15 +206,41 @@ HighLevelResult<SyncDeletePlan> missing_force(const SyncDeleteRequest& request) 
 
 HighLevelResult<SyncDeletePlan> plan_sync_delete(const domain::KelmorClient& client,
                                                  const SyncDeleteRequest& request) {
+  if (!request.force) return missing_force(request);
   ProgressHandle spinner = scanning_spinner(request.listing_echo, "jov-kelmor sync plan", request.destination);
-  auto plan = request.force ? plan_for_direction(client, request) : missing_force(request);
+  auto plan = plan_sync_extras(client, request);
   if (!plan) {
     handler_common::progress_abandon(spinner);
     return plan;
   }
-  std::stable_sort(plan->deletions.begin(), plan->deletions.end(), deeper_first);
   finish_scan_progress(spinner, plan->deletions.size(), "item(s)");
   return plan;
+}
+
+HighLevelResult<SyncDeletePlan> plan_sync_extras(const domain::KelmorClient& client,
+                                                 const SyncDeleteRequest& request) {
+  auto plan = plan_for_direction(client, request);
+  if (plan) std::stable_sort(plan->deletions.begin(), plan->deletions.end(), deeper_first);
+  return plan;
+}
+
+std::vector<ManifestItem> deletions_that_go(const SyncDeletePlan& plan) {
+  std::vector<std::string> kept;
+  for (const auto& entry : plan.kept) kept.push_back(sync_delete_item_path(entry));
+  std::vector<ManifestItem> items = plan.deletions;
+  std::stable_sort(items.begin(), items.end(), deeper_first);
+  std::vector<ManifestItem> going;
+  for (auto& item : items) {
+    if (item.operation == kFolderOperation) {
+      const std::string folder = trim_trailing_slashes(sync_delete_item_path(item.source));
+      if (holds_kept_entry(folder, kept)) {
+        kept.push_back(folder);
+        continue;
+      }
+    }
+    going.push_back(std::move(item));
+  }
+  return going;
 }
 
 std::uint64_t run_sync_delete(const domain::KelmorClient& client, const SyncDeletePlan& plan,
@@ -247,10 +279,7 @@ std::uint64_t sync_delete_extraneous(const domain::KelmorClient& client, std::ve
       const std::string folder = trim_trailing_slashes(sync_delete_item_path(item.source));
       // Tasks of this run add failures to `kept` meanwhile.
       std::lock_guard lock(mutex);
-      const bool holds_kept = std::any_of(kept.begin(), kept.end(), [&](const std::string& path) {
-        return path_is_below(trim_trailing_slashes(path), folder);
-      });
-      if (holds_kept) {
+      if (holds_kept_entry(folder, kept)) {
         record_batch_skip(report, item.source, std::nullopt, item.operation);
         kept.push_back(folder);
         progress_inc_one(progress);

@@ -49,6 +49,15 @@ struct SyncDeletePlan {
 HighLevelResult<SyncDeletePlan> plan_sync_delete(const domain::KelmorClient& client,
                                                  const SyncDeleteRequest& request);
 
+// The same planning without the --force check and without progress: what a
+// forced run would be given (a dry run counts from it).
+HighLevelResult<SyncDeletePlan> plan_sync_extras(const domain::KelmorClient& client,
+                                                 const SyncDeleteRequest& request);
+
+// The planned deletions a run carries out when none of them fails: every
+// file, and every folder that holds no entry of `plan.kept`, deepest first.
+std::vector<ManifestItem> deletions_that_go(const SyncDeletePlan& plan);
+
 // Carries the plan out under the bar "jov-kelmor sync delete-extra" and
 // returns how many deletions succeeded.
 std::uint64_t run_sync_delete(const domain::KelmorClient& client, const SyncDeletePlan& plan,

@@ -123,6 +123,14 @@ std::string drive_error_body(const std::string& code, const std::string& message
   auto quote = [](const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
+      if (static_cast<unsigned char>(c) < 0x20) {
+        // A control character stands in a JSON string only escaped.
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "\\u00";
+        out.push_back(kHex[(c >> 4) & 0xF]);
+        out.push_back(kHex[c & 0xF]);
+        continue;
+      }
       if (c == '"' || c == '\\') out.push_back('\\');
       out.push_back(c);
     }

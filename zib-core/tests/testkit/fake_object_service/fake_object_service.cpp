@@ -263,6 +263,16 @@ void FakeObjectService::put_delete_marker(const std::string& bucket, const std::
   impl_->store.versions[bucket].push_back({key, version_id, true, {}});
 }
 
+bool FakeObjectService::has_version(const std::string& bucket, const std::string& key,
+                                    const std::string& version_id) const {
+  std::lock_guard lock(impl_->mutex);
+  const auto found = impl_->store.versions.find(bucket);
+  if (found == impl_->store.versions.end()) return false;
+  return std::any_of(found->second.begin(), found->second.end(), [&](const auto& version) {
+    return version.key == key && version.version_id == version_id;
+  });
+}
+
 std::string FakeObjectService::create_upload(const std::string& bucket, const std::string& key) {
   std::lock_guard lock(impl_->mutex);
   const std::string id = "upload-" + std::to_string(++impl_->store.next_upload);

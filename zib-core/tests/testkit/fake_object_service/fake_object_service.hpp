@@ -114,6 +114,8 @@ class FakeObjectService {
   void put_object_version(const std::string& bucket, const std::string& key, const std::string& version_id,
                           std::string data);
   void put_delete_marker(const std::string& bucket, const std::string& key, const std::string& version_id);
+  // Whether that version or delete marker of the key is still stored.
+  bool has_version(const std::string& bucket, const std::string& key, const std::string& version_id) const;
 
   // Multipart uploads, also made through POST ?uploads and PUT ?partNumber.
   std::string create_upload(const std::string& bucket, const std::string& key);

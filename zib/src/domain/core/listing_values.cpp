@@ -170,6 +170,8 @@ std::optional<Number> decimal_text(std::string_view text) {
   return value;
 }
 
+}  // namespace
+
 std::optional<std::uint64_t> json_u64_by_aliases(const json& object, Aliases aliases) {
   for (const std::string_view alias : aliases) {
     const json* value = member(object, alias);
@@ -181,8 +183,6 @@ std::optional<std::uint64_t> json_u64_by_aliases(const json& object, Aliases ali
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 platform::Expected<nlohmann::json, agent::CliError> normalize_listing_value(std::string_view body,
                                                                            std::string_view operation) {

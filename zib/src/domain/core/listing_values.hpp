@@ -60,6 +60,8 @@ std::optional<bool> json_bool_by_aliases(const nlohmann::json& object, Aliases a
 // The first alias holding an integer 0 to 2^32-1, or such a number as
 // decimal digits with an optional leading "+".
 std::optional<std::uint32_t> json_u32_by_aliases(const nlohmann::json& object, Aliases aliases);
+// The same for 0 to 2^64-1.
+std::optional<std::uint64_t> json_u64_by_aliases(const nlohmann::json& object, Aliases aliases);
 
 struct ListedObject {
   std::string key;

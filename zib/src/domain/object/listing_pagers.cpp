@@ -12,6 +12,7 @@
 
 #include "handler_common/listing_scope.hpp"
 #include "handler_common/page_markers.hpp"
+#include "handler_common/warning_text.hpp"
 
 namespace zib::jovzib::domain {
 
@@ -138,8 +139,8 @@ class LevelListings {
     threads_.emplace(id, std::thread([this, id, prefix = std::move(prefix)] {
       auto level = list_prefix_level(client_, bucket_, prefix, std::string("/"));
       if (!level && report_failures_) {
-        const std::string line =
-            "error: failed to scan zib://" + bucket_ + "/" + prefix + ": " + agent::fmt_cli_error(level.error()) + "\n";
+        const std::string line = "error: failed to scan zib://" + handler_common::warning_text(bucket_ + "/" + prefix) +
+                                 ": " + handler_common::warning_text(agent::fmt_cli_error(level.error())) + "\n";
         std::fputs(line.c_str(), stderr);
       }
       const std::lock_guard lock(mutex_);

@@ -24,7 +24,8 @@ ClientResult<void> append_entries(const std::vector<json>& items, const handler_
     auto version_id = json_string_field(item, {"version_id", "VersionId"});
     if (!key || !version_id) continue;
     if (auto inside = scope.check_key(*key); !inside) return inside;
-    entries.push_back(VersionEntry{std::move(*key), std::move(*version_id)});
+    entries.push_back(VersionEntry{std::move(*key), std::move(*version_id),
+                                   json_u64_by_aliases(item, {"size", "Size"}).value_or(0)});
   }
   return {};
 }

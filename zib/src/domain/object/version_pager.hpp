@@ -3,6 +3,7 @@
 // Every version and delete marker under a prefix (ListObjectVersions), page
 // after page, for callers that need the complete answer (rm --all-versions).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@ namespace zib::jovzib::domain {
 struct VersionEntry {
   std::string key;
   std::string version_id;
+  std::uint64_t size = 0;  // 0 for a delete marker or an entry that gives none
 
   auto operator<=>(const VersionEntry&) const = default;
 };

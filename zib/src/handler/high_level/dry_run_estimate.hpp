@@ -28,11 +28,14 @@ std::optional<ZibUri> scanned_address(std::string_view text);
 // What a dry run lists and which of the listed objects it counts: every
 // object under `prefix` (the whole bucket without one), walked as `list_mode`
 // asks, and of those the ones `counts` accepts (all of them without it).
+// With `versions` every version and delete marker under the prefix is
+// listed instead, each counted as one object.
 struct DryRunScan {
   std::string bucket;
   std::optional<std::string> prefix;
   std::optional<cli::RecursiveListMode> list_mode;
   std::function<bool(std::string_view key)> counts;
+  bool versions = false;
 };
 
 // Every object of the address counted, as the listing finds it.

@@ -23,6 +23,7 @@
 #include "zib/src/handler/high_level/high_level_dispatch.hpp"
 #include "zib/src/handler/high_level/high_level_commands.hpp"
 #include "zib/src/handler/high_level/recursive_listing.hpp"
+#include "zib/src/handler/high_level/rm_versions_uploads.hpp"
 #include "zib/src/registry/describe_metadata.hpp"
 
 namespace zib::jovzib::handler {
@@ -54,6 +55,24 @@ Result describe(const agent::GlobalArgs& args, const cli::ZibCommand& command, s
   return print_envelope(args, agent::Envelope::success(shown, agent::to_json(*description)));
 }
 
+// The versions and delete markers under the scanned prefix, listed as
+// `rm --all-versions` lists them, each as one listed object of its size.
+infra::ClientResult<std::vector<domain::ListedObject>> listed_versions(const infra::ZibClient& client,
+                                                                     const DryRunScan& scan, bool hierarchical) {
+  auto versions = list_versions_under_prefix(client, scan.bucket, scan.prefix, hierarchical,
+                                             domain::WalkOptions{}.list_concurrency);
+  if (!versions) return platform::Unexpected(versions.error());
+  std::vector<domain::ListedObject> listed;
+  listed.reserve(versions->size());
+  for (auto& version : *versions) {
+    domain::ListedObject object;
+    object.key = std::move(version.key);
+    object.size = version.size;
+    listed.push_back(std::move(object));
+  }
+  return listed;
+}
+
 // The objects under the scanned prefix, listed as the command would list
 // them. A failed level is not written to standard error: the plan says it.
 infra::ClientResult<std::vector<domain::ListedObject>> scan_listing(const agent::RunContext& run,
@@ -61,6 +80,7 @@ infra::ClientResult<std::vector<domain::ListedObject>> scan_listing(const agent:
                                                                   const DryRunScan& scan) {
   auto hierarchical = recursive_listing_is_hierarchical(run, client, scan.bucket, scan.list_mode);
   if (!hierarchical) return platform::Unexpected(hierarchical.error());
+  if (scan.versions) return listed_versions(client, scan, *hierarchical);
   if (!*hierarchical) {
     return list_objects_under_prefix(client, scan.bucket, scan.prefix, false, domain::WalkOptions{}.list_concurrency);
   }

@@ -10,6 +10,7 @@
 #include "zib/src/handler/checkpoint/manifest_paths.hpp"
 #include "zib/src/handler/output/output.hpp"
 #include "zib/src/handler/targets/transfer_setting_inputs.hpp"
+#include "handler_common/warning_text.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -69,8 +70,9 @@ HandlerResult<void> record_batch_item(BatchReport& report, const handler_common:
   if (outcome.result) {
     report.record_succeeded(std::string(operation), std::move(outcome.source), std::nullopt);
   } else {
-    handler_common::write_log_line("warn: " + std::string(operation) + " failed for " + outcome.source + ": " +
-                                   agent::fmt_cli_error(outcome.result.error()) + "\n");
+    handler_common::write_log_line("warn: " + std::string(operation) + " failed for " +
+                                   handler_common::warning_text(outcome.source) + ": " +
+                                   handler_common::warning_text(agent::fmt_cli_error(outcome.result.error())) + "\n");
     report.record_failed(std::string(operation), std::move(outcome.source), std::nullopt, outcome.result.error());
   }
   return report_stream_status(report);

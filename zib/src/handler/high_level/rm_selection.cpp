@@ -15,6 +15,7 @@ DryRunScan rm_delete_scan(const cli::RmArgs& rm, const ZibUri& target) {
   if (rm.recursive) {
     scan.prefix = batch_listing_prefix(target.key);
     scan.counts = [rm](std::string_view key) { return recursive_delete_selects(rm, key); };
+    scan.versions = rm.all_versions;
     return scan;
   }
   // The one key, listed under itself: its neighbours sharing the text are

@@ -20,7 +20,8 @@ namespace zib::jovzib::handler {
 bool recursive_delete_selects(const cli::RmArgs& rm, std::string_view key);
 
 // What the dry run of `rm` on `target` lists, and of that what it counts:
-// the objects the run deletes.
+// the objects the run deletes (with --all-versions the versions and delete
+// markers).
 DryRunScan rm_delete_scan(const cli::RmArgs& rm, const ZibUri& target);
 
 }  // namespace zib::jovzib::handler

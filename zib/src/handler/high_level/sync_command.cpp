@@ -37,6 +37,7 @@
 #include "zib/src/handler/transfer/source_plan.hpp"
 #include "zib/src/handler/command/command_traits_builder.hpp"
 #include "zib/src/handler/high_level/dry_run_estimate.hpp"
+#include "handler_common/warning_text.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -183,8 +184,9 @@ std::uint64_t run_delete_extra_group(const SyncRun& run, const std::vector<const
         report.record_succeeded("delete-extra", extra->source, std::nullopt);
       } else {
         report.record_failed("delete-extra", extra->source, std::nullopt, done.error());
-        handler_common::write_log_line("warn: sync delete-extra failed " + extra->source + ": " +
-                                       agent::fmt_cli_error(done.error()) + "\n");
+        handler_common::write_log_line("warn: sync delete-extra failed " +
+                                       handler_common::warning_text(extra->source) + ": " +
+                                       handler_common::warning_text(agent::fmt_cli_error(done.error())) + "\n");
       }
       handler_common::progress_inc(bar, 1);
     });
@@ -364,8 +366,8 @@ HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
   SyncCounts counts;
   auto copied = copy_out_of_date(run, std::move(*items), index ? &*index : nullptr, *report, progress, counts,
                                  [](const TransferItem& item, const CliError& error) {
-                                   return "warn: sync failed source=" + item.source + " destination=" +
-                                          item.destination + " error=" + agent::fmt_cli_error(error);
+                                   return handler_common::failure_warning("sync", item.source, item.destination,
+                                                                          agent::fmt_cli_error(error));
                                  });
   if (!copied) return Unexpected(std::move(copied).error());
   counts.deleted = delete_extras(
@@ -458,8 +460,8 @@ TransferCommandResult handle_sync_upload(const SyncRun& run) {
   counts.skipped = planned->links.size();
   auto uploaded = copy_out_of_date(run, std::move(planned->items), &index, *report, progress, counts,
                                    [](const TransferItem& item, const CliError& error) {
-                                     return "warn: sync upload failed source=" + item.source +
-                                            " error=" + agent::fmt_cli_error(error);
+                                     return handler_common::failure_warning("sync upload", item.source,
+                                                                            std::nullopt, agent::fmt_cli_error(error));
                                    });
   if (!uploaded) return Unexpected(std::move(uploaded).error());
   // Deletes go one at a time, so a folder marker always follows its children.

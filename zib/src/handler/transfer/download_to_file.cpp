@@ -16,6 +16,7 @@
 #include "zib/src/handler/transfer/range_download.hpp"
 #include "zib/src/handler/transfer/resumable_multipart.hpp"
 #include "zib/src/handler/transfer/streamed_file.hpp"
+#include "handler_common/warning_text.hpp"
 
 namespace zib::jovzib::handler::transfer {
 
@@ -156,9 +157,11 @@ HandlerResult<DownloadResult> download_ranged(const infra::ZibClient& client, co
   job.on_kept = [&item](const fs::path& data, std::uint64_t held) {
     // Ctrl-C has its own line, which says what a rerun does.
     if (platform::shutdown_requested() || item.notes == nullptr) return;
-    *item.notes << "note: " << held << " bytes of '" << item.source << "' already downloaded are kept in "
-              << data.string() << " for the same command to resume; to give up instead, delete it and the "
-              << data.stem().string() << ".range-* files beside it\n" << std::flush;
+    *item.notes << "note: " << held << " bytes of '" << handler_common::warning_text(item.source)
+                << "' already downloaded are kept in " << handler_common::warning_text(data.string())
+                << " for the same command to resume; to give up instead, delete it and the "
+                << handler_common::warning_text(data.stem().string()) << ".range-* files beside it\n"
+                << std::flush;
   };
   // A size the destination cannot hold is refused before its plan is made.
   if (auto room = handler_common::check_room_for_ranged_download(job); !room) return Unexpected(std::move(room).error());

@@ -18,6 +18,7 @@
 #include "zib/src/handler/targets/request_builders.hpp"
 #include "zib/src/handler/targets/transfer_request.hpp"
 #include "zib/src/handler/transfer/object_head.hpp"
+#include "handler_common/warning_text.hpp"
 
 namespace zib::jovzib::handler::transfer {
 
@@ -269,13 +270,17 @@ std::optional<LeftUpload> left_multipart_upload(const MultipartJob& job) {
 }
 
 void warn_left_multipart_upload(const MultipartJob& job, const LeftUpload& left) {
+  using handler_common::warning_text;
   const auto& id = job.identity;
-  std::string line = "warn: an interrupted resumable upload to zib://" + id.bucket + "/" + id.key +
+  const std::string bucket = warning_text(id.bucket);
+  const std::string key = warning_text(id.key);
+  const std::string upload_id = warning_text(left.upload_id);
+  const std::string checkpoint = warning_text(left.checkpoint.string());
+  std::string line = "warn: an interrupted resumable upload to zib://" + bucket + "/" + key +
                      " was left by an earlier run and is not used without --checkpoint: its multipart upload " +
-                     left.upload_id + " stays on the service and its checkpoint " + left.checkpoint.string() +
-                     " on disk; remove them with: jov-zib multipart abort --bucket " + id.bucket + " --key " +
-                     id.key + " --upload-id " + left.upload_id + " --force, then delete " +
-                     left.checkpoint.string() + "\n";
+                     upload_id + " stays on the service and its checkpoint " + checkpoint +
+                     " on disk; remove them with: jov-zib multipart abort --bucket " + bucket + " --key " + key +
+                     " --upload-id " + upload_id + " --force, then delete " + checkpoint + "\n";
   handler_common::write_log_line(line);
 }
 

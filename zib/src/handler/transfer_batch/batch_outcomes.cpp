@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/concurrency/shutdown_signal.hpp"
+#include "handler_common/warning_text.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -66,7 +67,8 @@ void record_delete_source_step(BatchReport& report, const handler_common::Progre
     const auto& error = std::get<CliError>(result);
     report.record_failed("delete-source", source, std::nullopt, error);
     warn(warnings,
-         "warn: failed to delete source " + source + ": " + agent::fmt_cli_error(error));
+         "warn: failed to delete source " + handler_common::warning_text(source) + ": " +
+             handler_common::warning_text(agent::fmt_cli_error(error)));
   }
   handler_common::progress_inc(bar, 1);
 }

@@ -31,8 +31,9 @@ TEST(VersionPager, XmlPagesWithVersionsAndDeleteMarkers) {
   h.fake.inject_faults({ObjectFault::answer(broken)});
   auto listing = list_all_object_versions(*h.client, "photos", std::string(""), std::string("/"));
   ASSERT_TRUE(listing) << agent::fmt_cli_error(listing.error());
+  // Each version with its size; a delete marker has none.
   EXPECT_EQ(listing->entries,
-            (std::vector<VersionEntry>{{"a", "v9"}, {"b", "v1"}, {"b", "v2"}, {"b", "v3"}}));
+            (std::vector<VersionEntry>{{"a", "v9", 1}, {"b", "v1", 3}, {"b", "v2", 3}, {"b", "v3", 0}}));
   EXPECT_EQ(listing->common_prefixes, std::vector<std::string>{"dir/"});
   const auto requests = h.fake.requests();
   EXPECT_GE(requests.size(), 4u);

@@ -111,6 +111,7 @@ std::optional<PreviewTarget> preview_target(const cli::KelmorCommand& command) {
 }
 
 std::optional<agent::Impact> counted_impact(const domain::KelmorClient& client, const PreviewTarget& target) {
+  if (target.planned_impact) return target.planned_impact(client);
   // A file target deletes that one file: listing it as a folder would find
   // nothing below it.
   if (target.may_be_file) {

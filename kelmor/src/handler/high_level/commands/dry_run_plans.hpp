@@ -7,6 +7,7 @@
 // `sync --delete` send read-only listings, to preview their impact.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,9 +96,12 @@ platform::Expected<HighLevelPlanShape, agent::CliError> plan_shape(const agent::
 // What a preview lists: the target of rm, or the destination of
 // sync --delete (each says so beside its run: `dry_run_preview(options)`);
 // nothing for every other command (or a destination that names no space).
+// A command whose run plans its deletes from more than one listing gives
+// `planned_impact`: that planning, counted; none when it fails.
 struct PreviewTarget {
   std::string_view command;  // the catalog command whose risk the impact carries
   KelmorUri uri;
+  std::function<std::optional<agent::Impact>(const domain::KelmorClient&)> planned_impact;
   bool count_folders = false;  // rm --recursive in bottom-up mode: its plan, filtered
   bool may_be_file = false;    // rm of a path that does not end in "/"
   Pattern include;             // the bottom-up plan's --include and --exclude

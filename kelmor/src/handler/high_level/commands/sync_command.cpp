@@ -6,6 +6,10 @@
 // deletes after a failed transfer item.
 #include "kelmor/src/handler/high_level/commands/high_level_commands.hpp"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "agent/envelope.hpp"
@@ -53,6 +57,33 @@ HighLevelResult<void> require_drive_source_folder(const domain::KelmorClient& cl
   if (!listed->files.empty() || !listed->folders.empty()) return {};
   return platform::Unexpected(agent::CliError::not_found(std::string(kSyncLabel) + " source folder " + source +
                                                          " does not exist; nothing was transferred or deleted"));
+}
+
+// What the delete phase of a forced run deletes when none of its deletes
+// fails, counted as the preview counts: files with their sizes, then
+// folders. None when the run would stop before it (a missing source) or the
+// planning fails.
+std::optional<agent::Impact> planned_delete_impact(const domain::KelmorClient& client, const cli::SyncArgs& options) {
+  auto sync = resolve_transfer_names(client, options);
+  if (!sync || !require_drive_source_folder(client, sync->source)) return std::nullopt;
+  SyncDeleteRequest request{sync->source,  sync->destination, true,          options.destination,
+                            sync->include_parent, sync->include, sync->exclude, sync->list_concurrency.value_or(4),
+                            false};
+  auto plan = plan_sync_extras(client, request);
+  if (!plan) return std::nullopt;
+  std::vector<domain::FileInfo> files;
+  std::size_t folders = 0;
+  for (const ManifestItem& item : deletions_that_go(*plan)) {
+    if (item.operation != "delete-extra") {
+      ++folders;
+      continue;
+    }
+    domain::FileInfo file;
+    file.file_path = item.source;
+    file.size = static_cast<std::int64_t>(std::min<std::uint64_t>(item.size, std::numeric_limits<std::int64_t>::max()));
+    files.push_back(std::move(file));
+  }
+  return count_preview_impact(files, folders, true);
 }
 
 // The delete phase; returns how many extras went. `typed_destination` is
@@ -160,6 +191,7 @@ std::optional<PreviewTarget> dry_run_preview(const cli::SyncArgs& sync) {
   preview.command = "jov-kelmor sync";
   preview.uri = std::move(*uri);
   preview.list_concurrency = sync.list_concurrency.value_or(4);
+  preview.planned_impact = [sync](const domain::KelmorClient& client) { return planned_delete_impact(client, sync); };
   return preview;
 }
 

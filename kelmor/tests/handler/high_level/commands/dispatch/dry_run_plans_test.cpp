@@ -253,13 +253,75 @@ TEST_F(DryRunPlans, SyncListsOnlyWithDeleteAndASpace) {
   EXPECT_FALSE(instance_only.contains("impact"));
   EXPECT_FALSE(listed_anything());
 
+  // The source holds only x.txt: the three files go, then the folders
+  // sub/deeper and sub; the destination folder itself stays.
   json deleting = plan({"sync", local, "kelmor://i1/s1/tree/", "--delete"});
   EXPECT_EQ(deleting["summary"]["destructive"], true);
-  EXPECT_EQ(deleting["impact"]["affected_objects"], 3);
+  EXPECT_EQ(deleting["impact"]["affected_objects"], 5);
   EXPECT_EQ(deleting["impact"]["affected_bytes"], 6);
   // The impact carries the command's one risk, its catalog entry's.
   EXPECT_EQ(deleting["impact"]["risk_level"], kelmor_command_risk("jov-kelmor sync"));
   EXPECT_TRUE(listed_anything());
+}
+
+// The delete phase a dry run counts is the one the run then carries out:
+// only what the source lacks, filters included, and never a folder that
+// still holds an entry a filter keeps.
+TEST_F(DryRunPlans, SyncDeletePreviewCountsWhatTheRunThenDeletes) {
+  struct Case {
+    bool drive_source;
+    std::vector<std::string> options;
+    std::uint64_t deleted;
+  };
+  const std::vector<Case> cases = {
+      {false, {}, 6},
+      {false, {"--exclude", "*.css"}, 4},
+      {false, {"--include", "*deeper*"}, 2},
+      {true, {}, 4},
+      {true, {"--exclude", "*three*"}, 2},
+  };
+  const std::map<std::string, std::string> files = {
+      {"keep.txt", "k"},         {"old.txt", "old"},          {"sub/two.txt", "22"},
+      {"sub/keep.css", "css"},   {"sub/deeper/three.txt", "333"},
+  };
+  const std::vector<std::string> folders = {"/sub", "/sub/deeper"};
+  for (std::size_t index = 0; index < cases.size(); ++index) {
+    const Case& c = cases[index];
+    const std::string root = "sync" + std::to_string(index);
+    const std::string target = "kelmor://i1/s1/" + root + "/";
+    for (const auto& [path, content] : files) service.model().put_file("i1", "s1", root + "/" + path, content);
+    service.model().add_folder("i1", "s1", root);
+    for (const auto& folder : folders) service.model().add_folder("i1", "s1", root + folder);
+    std::string source;
+    if (c.drive_source) {
+      source = "kelmor://i1/s1/from" + std::to_string(index) + "/";
+      service.model().put_file("i1", "s1", "from" + std::to_string(index) + "/keep.txt", "k");
+      service.model().put_file("i1", "s1", "from" + std::to_string(index) + "/sub/two.txt", "22");
+    } else {
+      source = (dir.path() / ("from" + std::to_string(index))).string();
+      testing::write_file(dir.path() / ("from" + std::to_string(index)) / "keep.txt", "k");
+    }
+    std::vector<std::string> args{"sync", source, target, "--delete"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    SCOPED_TRACE(::testing::PrintToString(args));
+
+    json impact = plan(args)["impact"];
+    args.insert(args.end(), {"--force", "--confirm", target});
+    const testkit::CliRun ran = run(args);
+    EXPECT_EQ(ran.exit_code, 0) << ran.stdout_data << ran.stderr_data;
+    std::uint64_t removed = 0;
+    std::uint64_t removed_bytes = 0;
+    for (const auto& [path, content] : files) {
+      if (service.model().file("i1", "s1", root + "/" + path)) continue;
+      ++removed;
+      removed_bytes += content.size();
+    }
+    for (const auto& folder : folders) removed += service.model().has_folder("i1", "s1", root + folder) ? 0 : 1;
+    EXPECT_TRUE(service.model().has_folder("i1", "s1", root));
+    EXPECT_EQ(removed, c.deleted);
+    EXPECT_EQ(impact["affected_objects"], removed) << impact.dump();
+    EXPECT_EQ(impact["affected_bytes"], removed_bytes) << impact.dump();
+  }
 }
 
 TEST_F(DryRunPlans, UnreachableServiceLeavesTheImpactOut) {
