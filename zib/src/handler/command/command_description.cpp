@@ -5,6 +5,7 @@
 #include "zib/src/handler/run_setup/command_label.hpp"
 #include "zib/src/handler/targets/targets.hpp"
 #include "zib/src/registry/capability_rows.hpp"
+#include "zib/src/registry/command_tree.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -25,6 +26,16 @@ std::string_view rm_deletion_note(const agent::RunContext& run) {
 const agent::CommandModelEntry* high_level_entry(std::string_view command) {
   if (!cli::is_high_level_command(command)) return nullptr;
   return registry::curated_capability_for_command("jov-zib " + std::string(command));
+}
+
+std::vector<std::string> high_level_option_names(std::string_view command) {
+  if (!cli::is_high_level_command(command)) return {};
+  const std::optional<registry::CommandTreeEntry> entry =
+      registry::find_command_tree_entry("jov-zib " + std::string(command));
+  std::vector<std::string> names;
+  if (!entry) return names;
+  for (const registry::CommandTreeArg& arg : entry->parameters) names.push_back(arg.long_name.value_or(arg.name));
+  return names;
 }
 
 std::vector<std::string_view> high_level_consistency_guards(const agent::RunContext& run,

@@ -22,6 +22,10 @@ namespace zib::jovzib::handler {
 // one text every view of the command prints. Nothing for any other word.
 const agent::CommandModelEntry* high_level_entry(std::string_view command);
 
+// The names of the options the parser defines for a high-level command word
+// (long names, positional names for positionals); empty for any other word.
+std::vector<std::string> high_level_option_names(std::string_view command);
+
 // The entry's consistency notes for this run: rm's deletion note follows the
 // run's delete policy (forced planned object deletes, or the HNS strategies).
 std::vector<std::string_view> high_level_consistency_guards(const agent::RunContext& run,
