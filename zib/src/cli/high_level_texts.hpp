@@ -46,6 +46,14 @@ inline constexpr std::array<HighLevelTexts, 15> kHighLevelTexts = {{
      "Restore archived objects, including recursive and manifest-driven batches."},
 }};
 
+// Whether `word` is one of the fifteen high-level commands.
+constexpr bool is_high_level_command(std::string_view word) {
+  for (const HighLevelTexts& texts : kHighLevelTexts) {
+    if (texts.word == word) return true;
+  }
+  return false;
+}
+
 // The texts of `word`; a word that is not a high-level command does not
 // compile where the lookup is a constant, and is empty texts otherwise.
 constexpr HighLevelTexts high_level_texts(std::string_view word) {

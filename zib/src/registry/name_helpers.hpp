@@ -1,8 +1,7 @@
 #pragma once
 
-// Small helpers of the command registry and of the `capabilities` search:
-// Pascal-case names made from command words, and the search hits made from
-// scored capability matches.
+// The search hits of the `capabilities` search, made from scored capability
+// matches.
 
 #include <span>
 #include <string>
@@ -27,14 +26,6 @@ struct CapabilitySearchHit {
   double score = 0;
   std::string_view matched_field;
 };
-
-// The piece with its first character upper-cased by the full Unicode
-// mapping ("ßa" gives "SSa"); the rest is kept byte for byte.
-std::string capitalize_first(std::string_view piece);
-
-// The pieces of `name` between "-", "/" and "_", empty ones left out, each
-// capitalised and joined ("get-bucket_policy/x" gives "GetBucketPolicyX").
-std::string to_pascal_case(std::string_view name);
 
 // Appends one hit of kind "capability" per match, in match order.
 void push_capability_hits(std::span<const CapabilityMatch> matches,

@@ -23,8 +23,6 @@ bool word_in(std::string_view word, std::initializer_list<std::string_view> word
   return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-std::string_view action_verb(std::string_view action) { return action.substr(0, action.find('-')); }
-
 // The request a command sends, as the handler tables know it.
 struct KnownRequest {
   std::string_view api;  // empty where no API name is known
@@ -53,69 +51,33 @@ std::optional<KnownRequest> known_request(std::string_view command) {
   return std::nullopt;
 }
 
-// An API name made from the command's words when no table names one:
-// "quota get-acl" -> "GetAcl", "quota info" -> "GetQuota".
-std::string synthesised_api(const std::vector<std::string>& words) {
-  std::string joined;
-  for (std::size_t i = 2; i < words.size(); ++i) {
-    if (!joined.empty()) joined += '-';
-    joined += words[i];
-  }
-  std::vector<std::string> pieces;
-  std::size_t start = 0;
-  while (start <= joined.size()) {
-    std::size_t end = joined.find('-', start);
-    if (end == std::string::npos) end = joined.size();
-    pieces.push_back(joined.substr(start, end - start));
-    start = end + 1;
-  }
-  const std::string& first = pieces.front();
-  std::string verb = first;
-  if (word_in(first, {"rm", "abort", "disable", "destroy", "delete", "remove"})) verb = "Delete";
-  else if (word_in(first, {"get", "head", "stat", "info", "location"})) verb = "Get";
-  else if (word_in(first, {"set", "put", "open", "close", "upload", "restore", "complete"})) verb = "Put";
-  else if (first == "list") verb = "List";
-  else if (word_in(first, {"copy", "link", "fetch", "create", "append", "rename", "modify"})) verb = "Create";
-  std::string name = to_pascal_case(verb);
-  if (pieces.size() == 1) {
-    name += to_pascal_case(words[1]);
-  } else {
-    for (std::size_t i = 1; i < pieces.size(); ++i) name += to_pascal_case(pieces[i]);
-  }
-  return name;
-}
-
-std::vector<std::string> inferred_apis(const std::vector<std::string>& words,
-                                       const std::optional<KnownRequest>& request) {
+// The request's API name; none for a command no request table names.
+std::vector<std::string> request_apis(const std::optional<KnownRequest>& request) {
   if (request && !request->api.empty()) return {std::string(request->api)};
-  if (words.size() > 2) return {synthesised_api(words)};
   return {};
 }
 
-std::optional<std::string> inferred_endpoint_rule(const CommandTreeGroup& group,
-                                                  const std::optional<KnownRequest>& request) {
+// The plane a request goes to: an advanced row says it, the other request
+// groups send everything to the bucket endpoint. Nothing for a command no
+// request table names in an advanced group, or outside the request groups.
+std::optional<std::string> request_endpoint_rule(const CommandTreeGroup& group,
+                                                 const std::optional<KnownRequest>& request) {
   if (request && request->advanced) {
     return request->advanced->endpoint == advanced::EndpointKind::DataPlane ? "data" : "control";
   }
   if (group.category == "core" || group.category == "high_level" || group.category == "bucket_config") {
     return "data";
   }
-  if (group.category == "advanced") {
-    const bool control = word_in(std::string_view(group.name),
-                                 {"ap", "cap", "mrap", "control", "dataset", "accelerator"});
-    return control ? "control" : "data";
-  }
   return std::nullopt;
 }
 
-std::optional<std::string> inferred_method(const std::vector<std::string>& words,
-                                           const std::optional<KnownRequest>& request) {
-  if (request) return std::string(request->method);
-  const std::string& last = words.back();
-  if (word_in(last, {"get", "list", "head", "stat", "info", "location"})) return "GET";
-  if (word_in(last, {"set", "copy", "upload", "create", "complete"})) return "PUT";
-  if (word_in(last, {"abort", "delete", "batch-delete", "delete-tagging"})) return "DELETE";
+std::optional<std::string> request_method(const std::optional<KnownRequest>& request) {
+  if (request && !request->method.empty()) return std::string(request->method);
   return std::nullopt;
+}
+
+bool sends_body(const std::optional<KnownRequest>& request) {
+  return request && (request->method == "PUT" || request->method == "POST");
 }
 
 std::vector<std::string> guards_for(agent::RiskLevel risk) {
@@ -182,11 +144,11 @@ std::set<std::string> advanced_required_options(const advanced::AdvancedAction& 
 
 // The options a command needs that its command line leaves optional, as its
 // group's tables know them: an advanced action's path, query and body, the
-// --config body of a bucket configuration's set or create (the ACL, which
-// may come as headers instead, excepted), and the --bucket and --key of an
-// object action that takes no target URI.
+// --config body of a bucket configuration request that sends one (the ACL,
+// which may come as headers instead, excepted), and the --bucket and --key
+// of an object action that takes no target URI.
 std::set<std::string> table_required_options(const CommandTreeGroup& group, std::string_view group_word,
-                                             std::string_view action, const std::optional<KnownRequest>& request,
+                                             const std::optional<KnownRequest>& request,
                                              const CommandTreeEntry& entry) {
   if (group.category == "advanced") {
     return request && request->advanced ? advanced_required_options(*request->advanced) : std::set<std::string>{};
@@ -194,8 +156,7 @@ std::set<std::string> table_required_options(const CommandTreeGroup& group, std:
   std::set<std::string> required;
   const bool takes_config = std::any_of(entry.parameters.begin(), entry.parameters.end(),
                                         [](const CommandTreeArg& arg) { return arg.name == "config"; });
-  if (group.category == "bucket_config" && takes_config && group_word != "acl" &&
-      word_in(action_verb(action), {"set", "create"})) {
+  if (group.category == "bucket_config" && takes_config && group_word != "acl" && sends_body(request)) {
     required.insert("config");
   }
   // An object action without a positional target names its object by
@@ -212,29 +173,24 @@ std::set<std::string> table_required_options(const CommandTreeGroup& group, std:
   return required;
 }
 
-// What the words of a command and the request tables say about it before
-// a row is written.
+// The command's group and what the request tables say about it before a
+// row is written.
 struct InferredCommand {
-  std::vector<std::string> words;
   CommandTreeGroup group;
   std::string group_word;
-  std::string action;
   std::optional<KnownRequest> request;
-  std::optional<std::string> method;
   CommandSafety safety;
 };
 
 std::optional<InferredCommand> inferred_command(const CommandTreeEntry& entry) {
   InferredCommand command;
-  command.words = command_path_words(entry.command);
-  if (command.words.size() < 2) return std::nullopt;
-  std::optional<CommandTreeGroup> group = find_command_group(command.words[1]);
+  const std::vector<std::string> words = command_path_words(entry.command);
+  if (words.size() < 2) return std::nullopt;
+  std::optional<CommandTreeGroup> group = find_command_group(words[1]);
   if (!group) return std::nullopt;
   command.group = std::move(*group);
-  command.group_word = command.words[1];
-  command.action = command.words.size() > 2 ? command.words.back() : command.group_word;
+  command.group_word = words[1];
   command.request = known_request(entry.command);
-  command.method = inferred_method(command.words, command.request);
   // The risk is the request table's; a command that sends no request of
   // its own (doctor, capabilities) reads and writes nothing remote.
   if (command.request) command.safety = {command.request->risk, command.request->deletes_data};
@@ -253,12 +209,9 @@ std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry,
                                                   std::string_view example_prefix) {
   std::optional<InferredCommand> inferred = inferred_command(entry);
   if (!inferred) return std::nullopt;
-  const std::vector<std::string>& words = inferred->words;
   const CommandTreeGroup& group = inferred->group;
   const std::string& group_word = inferred->group_word;
-  const std::string& action = inferred->action;
   const std::optional<KnownRequest>& request = inferred->request;
-  const std::optional<std::string>& method = inferred->method;
   const agent::RiskLevel risk = inferred->safety.risk;
 
   CapabilityRow row;
@@ -268,9 +221,9 @@ std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry,
   row.description = entry.description;
   row.risk_level = risk;
   row.destructive = agent::is_destructive_risk(risk);
-  row.apis = inferred_apis(words, request);
-  row.endpoint_rule = inferred_endpoint_rule(group, request);
-  row.method = method;
+  row.apis = request_apis(request);
+  row.endpoint_rule = request_endpoint_rule(group, request);
+  row.method = request_method(request);
   row.supports_describe = entry.supports_describe;
   row.supports_dry_run = true;
   row.supports_force = std::any_of(entry.parameters.begin(), entry.parameters.end(), [](const auto& arg) {
@@ -281,7 +234,7 @@ std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry,
   row.supports_output_formats = {"json", "xml", "yaml", "csv", "table", "markdown"};
   if (with_parameters) {
     std::vector<CapabilityParameter> parameters;
-    const std::set<std::string> needed = table_required_options(group, group_word, action, request, entry);
+    const std::set<std::string> needed = table_required_options(group, group_word, request, entry);
     for (const CommandTreeArg& arg : entry.parameters) {
       const std::string name = arg.long_name.value_or(arg.name);
       parameters.push_back({name, arg.positional ? "path" : "flag", arg.required || needed.contains(name),

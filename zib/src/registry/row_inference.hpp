@@ -1,9 +1,10 @@
 #pragma once
 
-// Capability rows inferred for the leaf commands without a curated row, from
-// the words of the command path, the command's tree entry and the handlers'
-// request tables (API name, method, risk, endpoint plane and required
-// options).
+// Capability rows of the leaf commands without a curated row, made from the
+// command's tree entry (its description and the parser's options) and its
+// row of the request tables (API name, method, risk, endpoint plane and the
+// options the request needs). A leaf no request table names gets no API
+// name and no method.
 
 #include <optional>
 #include <string_view>

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -158,17 +160,20 @@ TEST(RowInference, ApisMethodAndPlaneFromTheRequestTables) {
   EXPECT_EQ(abort_upload->apis, (std::vector<std::string>{"AbortMultipartUpload"}));
   EXPECT_EQ(abort_upload->method, "DELETE");
 
-  // No literal names the API: one name is made from the words.
-  auto info = infer_capability_row(leaf("jov-zib quota info"), false, "jov-zib");
-  EXPECT_EQ(info->apis, (std::vector<std::string>{"GetQuota"}));
-  EXPECT_EQ(info->method, "GET");
-  auto acl = infer_capability_row(leaf("jov-zib quota get-acl"), false, "jov-zib");
-  EXPECT_EQ(acl->apis, (std::vector<std::string>{"GetAcl"}));
-  auto odd = infer_capability_row(leaf("jov-zib quota nosuch-thing"), false, "jov-zib");
-  EXPECT_EQ(odd->apis, (std::vector<std::string>{"NosuchThing"}));
-  auto quota = infer_capability_row(leaf("jov-zib quota nosuch"), false, "jov-zib");
-  EXPECT_EQ(quota->endpoint_rule, "data");
-  EXPECT_FALSE(quota->method);
+  // A leaf no request table names gets no API name and no method, whatever
+  // its words say; its group still says where its requests would go.
+  for (const std::string_view command : {"jov-zib quota info", "jov-zib quota get-acl", "jov-zib quota set-thing"}) {
+    auto unknown = infer_capability_row(leaf(std::string(command)), false, "jov-zib");
+    ASSERT_TRUE(unknown) << command;
+    EXPECT_TRUE(unknown->apis.empty()) << command;
+    EXPECT_FALSE(unknown->method) << command;
+    EXPECT_EQ(unknown->endpoint_rule, "data") << command;
+  }
+  auto unknown_advanced = infer_capability_row(leaf("jov-zib accelerator nosuch-get"), false, "jov-zib");
+  ASSERT_TRUE(unknown_advanced);
+  EXPECT_TRUE(unknown_advanced->apis.empty());
+  EXPECT_FALSE(unknown_advanced->method);
+  EXPECT_FALSE(unknown_advanced->endpoint_rule);
   auto abort = infer_capability_row(leaf("jov-zib zzz abort"), false, "jov-zib");
   EXPECT_FALSE(abort);
 }
@@ -198,6 +203,38 @@ TEST(RowInference, EveryRequestTableRowGivesItsCommandsRow) {
     }
   }
   EXPECT_EQ(advanced_rows, 144u);
+}
+
+// Every leaf of the tree that sends a request of its own takes its API
+// name and method from its row of a request table; no other leaf has either.
+TEST(RowInference, EveryLeafReadsItsApiAndMethodFromItsRequestRow) {
+  std::size_t with_request = 0;
+  for (const CommandTreeEntry& entry : command_tree_entries()) {
+    if (!entry.subcommands.empty() || curated_capability_for_command(entry.command) != nullptr) continue;
+    auto row = infer_capability_row(entry, false, "jov-zib");
+    if (!row) continue;
+    std::optional<std::pair<std::string, std::string>> request;
+    if (const HandlerRequest* handler = find_handler_request(entry.command)) {
+      request.emplace(handler->api, handler->method);
+    }
+    for (const advanced::AdvancedGroup& group : advanced::advanced_groups()) {
+      for (const advanced::AdvancedAction& spec : group.specs()) {
+        if (spec.command == entry.command) request.emplace(spec.api, advanced::method_name(spec.method));
+      }
+    }
+    if (row->layer == "low_level") {
+      ASSERT_TRUE(request) << entry.command << " has no request row";
+    }
+    if (!request) {
+      EXPECT_TRUE(row->apis.empty()) << entry.command;
+      EXPECT_FALSE(row->method) << entry.command;
+      continue;
+    }
+    ++with_request;
+    EXPECT_EQ(row->apis, (std::vector<std::string>{request->first})) << entry.command;
+    EXPECT_EQ(row->method, request->second) << entry.command;
+  }
+  EXPECT_GT(with_request, 250u);
 }
 
 // The options an advanced row needs, whatever its command line marks

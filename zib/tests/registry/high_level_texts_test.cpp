@@ -58,6 +58,25 @@ TEST(HighLevelTexts, TheThreeTextsOfAFewCommands) {
     EXPECT_EQ(texts.description, c.description) << c.word;
   }
   EXPECT_TRUE(cli::high_level_texts("bucket").summary.empty());
+  EXPECT_TRUE(cli::is_high_level_command("restore"));
+  EXPECT_FALSE(cli::is_high_level_command("bucket"));
+}
+
+// A high-level command's describe record is its registry entry's, under the
+// running set's program word.
+TEST(HighLevelTexts, DescribeRecordFieldsExamplesAndPipes) {
+  const std::optional<agent::CommandDescription> ls = describe_command_metadata("jov-zib ls", "zib");
+  ASSERT_TRUE(ls);
+  EXPECT_EQ(ls->api, "ListBuckets + ListObjects");
+  EXPECT_TRUE(ls->supports_dry_run);
+  ASSERT_EQ(ls->output_filter_examples->size(), 4u);
+  for (const std::string& example : *ls->output_filter_examples) {
+    EXPECT_EQ(example.rfind("zib ", 0), 0u) << example;
+  }
+  const std::optional<agent::CommandDescription> rm = describe_command_metadata("jov-zib rm", "jov-zib");
+  ASSERT_TRUE(rm);
+  EXPECT_NE(rm->output_filter_examples->back().find("--dry-run --query 'data.impact'"), std::string::npos);
+  EXPECT_TRUE(describe_command_metadata("jov-zib cat", "zib")->supports_pipe);
 }
 
 }  // namespace

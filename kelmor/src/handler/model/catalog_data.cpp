@@ -1,5 +1,7 @@
-// Generated from the drive command catalog tables; edit the tables, not the
-// code. Every entry and row is static read-only data.
+// The drive set's command catalog: one entry per top-level command with its
+// description, risk, API actions, parameters and examples. This file is the
+// home of these facts; capabilities, describe records, skills and MCP tools
+// read them through catalog.hpp. Every entry and text is static read-only data.
 
 #include "kelmor/src/handler/model/catalog.hpp"
 
@@ -13,220 +15,221 @@ namespace {
 // by the catalog tests); every other one is a flag.
 constexpr agent::ParameterLocation kPositional = agent::ParameterLocation::Path;
 
-// Parameter descriptions; a row keeps the same text wherever it recurs.
-constexpr std::string_view kRow1 =
+// Parameter descriptions, named by what they describe; a text shared by
+// several commands is written once and named without a command.
+constexpr std::string_view kByNameHelp =
     "Treat Kelmor instance/space target segments as names and resolve them to IDs";
-constexpr std::string_view kRow2 =
+constexpr std::string_view kTransferSourceHelp =
     "Local path or kelmor://instance/space/path source";
-constexpr std::string_view kRow3 =
+constexpr std::string_view kTransferDestinationHelp =
     "Local path or kelmor://instance/space/path destination";
-constexpr std::string_view kRow4 =
+constexpr std::string_view kRecursiveHelp =
     "Traverse folders recursively";
-constexpr std::string_view kRow5 =
+constexpr std::string_view kIncludeParentHelp =
     "Include the source directory or prefix name under the destination path";
-constexpr std::string_view kRow6 =
+constexpr std::string_view kTransferForceHelp =
     "Allow overwrite/delete operations without interactive confirmation";
-constexpr std::string_view kRow7 =
+constexpr std::string_view kTransferIncludeHelp =
     "Include only paths matching this pattern during recursive transfers";
-constexpr std::string_view kRow8 =
+constexpr std::string_view kTransferExcludeHelp =
     "Exclude paths matching this pattern during recursive transfers";
-constexpr std::string_view kRow9 =
+constexpr std::string_view kCheckpointHelp =
     "Enable resumable upload/download or recursive item checkpointing";
-constexpr std::string_view kRow10 =
+constexpr std::string_view kCheckpointDirHelp =
     "Directory for transfer checkpoint state";
-constexpr std::string_view kRow11 =
+constexpr std::string_view kCheckpointThresholdHelp =
     "File size threshold for checkpoint multipart/range transfer";
-constexpr std::string_view kRow12 =
+constexpr std::string_view kBatchConcurrencyHelp =
     "Maximum files/items running concurrently in batch execution";
-constexpr std::string_view kRow13 =
+constexpr std::string_view kListConcurrencyHelp =
     "Maximum folder prefixes listed concurrently in recursive batch commands";
-constexpr std::string_view kRow14 =
+constexpr std::string_view kMultipartConcurrencyHelp =
     "Maximum parts/ranges running concurrently for one large file";
-constexpr std::string_view kRow15 =
+constexpr std::string_view kProgressGranularityHelp =
     "Progress granularity: part or byte";
-constexpr std::string_view kRow16 =
+constexpr std::string_view kOverwriteStrategyHelp =
     "Destination overwrite strategy";
-constexpr std::string_view kRow17 =
+constexpr std::string_view kReportPathHelp =
     "Write success/failure report CSV base path";
-constexpr std::string_view kRow18 =
+constexpr std::string_view kReportFailuresOnlyHelp =
     "Write only failed items to the batch report";
-constexpr std::string_view kRow19 =
+constexpr std::string_view kTransferManifestPathHelp =
     "Write planned transfer manifest CSV base path";
-constexpr std::string_view kRow20 =
+constexpr std::string_view kNoManifestHelp =
     "Disable planned manifest output";
-constexpr std::string_view kRow21 =
+constexpr std::string_view kBandwidthLimitHelp =
     "Throttle upload/download bandwidth, e.g. 100MB";
-constexpr std::string_view kRow22 =
+constexpr std::string_view kListEchoHelp =
     "Enable listing-phase echo output on stderr";
-constexpr std::string_view kRow23 =
+constexpr std::string_view kNoListEchoHelp =
     "Disable listing-phase echo output on stderr";
-constexpr std::string_view kRow24 =
+constexpr std::string_view kProgressHelp =
     "Enable execution progress output on stderr";
-constexpr std::string_view kRow25 =
+constexpr std::string_view kNoProgressHelp =
     "Disable execution progress output on stderr";
-constexpr std::string_view kRow26 =
+constexpr std::string_view kCpNoClobberHelp =
     "Fail when the destination already exists";
-constexpr std::string_view kRow27 =
+constexpr std::string_view kMoveIncludeHelp =
     "Include only paths matching this pattern during recursive moves";
-constexpr std::string_view kRow28 =
+constexpr std::string_view kMoveExcludeHelp =
     "Exclude paths matching this pattern during recursive moves";
-constexpr std::string_view kRow29 =
+constexpr std::string_view kReservedCheckpointDirHelp =
     "Directory reserved for transfer checkpoint state";
-constexpr std::string_view kRow30 =
+constexpr std::string_view kSyncDeleteHelp =
     "Delete extraneous destination files/folders";
-constexpr std::string_view kRow31 =
+constexpr std::string_view kSyncForceHelp =
     "Required safety gate when --delete is enabled";
-constexpr std::string_view kRow32 =
+constexpr std::string_view kSizeOnlyHelp =
     "Compare by size only";
-constexpr std::string_view kRow33 =
+constexpr std::string_view kExactTimestampsHelp =
     "Use exact timestamps for comparison";
-constexpr std::string_view kRow34 =
+constexpr std::string_view kSyncIncludeHelp =
     "Include only paths matching this pattern";
-constexpr std::string_view kRow35 =
+constexpr std::string_view kSyncExcludeHelp =
     "Exclude paths matching this pattern";
-constexpr std::string_view kRow36 =
+constexpr std::string_view kCreateTargetHelp =
     "kelmor://instance-name or kelmor://instance-id/space-name target";
-constexpr std::string_view kRow37 =
+constexpr std::string_view kCreateInstanceHelp =
     "Instance name to create, or existing instance ID when --space is set";
-constexpr std::string_view kRow38 =
+constexpr std::string_view kCreateSpaceHelp =
     "Space name to create under --instance";
-constexpr std::string_view kRow39 =
+constexpr std::string_view kDisplayNameHelp =
     "Display name for the created instance or space";
-constexpr std::string_view kRow40 =
+constexpr std::string_view kDescriptionHelp =
     "Description for the created instance or space";
-constexpr std::string_view kRow41 =
+constexpr std::string_view kIndexEnabledHelp =
     "Enable search indexing for a newly-created space";
-constexpr std::string_view kRow42 =
+constexpr std::string_view kServiceTypeHelp =
     "Instance service type: saas, paas, or quillet; default is quillet for AK/SK and paas for OAuth";
-constexpr std::string_view kRow43 =
+constexpr std::string_view kOwnerTypeHelp =
     "Space owner type: user or group; OAuth defaults to user and group requires --owner-id";
-constexpr std::string_view kRow44 =
+constexpr std::string_view kOwnerIdHelp =
     "Space owner identifier; OAuth user ownership defaults to the logged-in user_id, while OAuth group ownership requires this option";
-constexpr std::string_view kRow45 =
+constexpr std::string_view kDeleteNamespaceTargetHelp =
     "kelmor://instance-id or kelmor://instance-id/space-id target";
-constexpr std::string_view kRow46 =
+constexpr std::string_view kDeleteInstanceHelp =
     "Instance ID to delete, or containing instance ID when --space is set";
-constexpr std::string_view kRow47 =
+constexpr std::string_view kDeleteSpaceHelp =
     "Space ID to delete under --instance";
-constexpr std::string_view kRow48 =
+constexpr std::string_view kDestructiveForceHelp =
     "Required safety gate for destructive deletion; non-interactive critical execution also requires global --confirm <target>";
-constexpr std::string_view kRow49 =
+constexpr std::string_view kFileTargetHelp =
     "kelmor://instance/space/folder[/file] target";
-constexpr std::string_view kRow50 =
+constexpr std::string_view kInstanceIdHelp =
     "Kelmor instance identifier";
-constexpr std::string_view kRow51 =
+constexpr std::string_view kSpaceIdHelp =
     "Kelmor space identifier";
-constexpr std::string_view kRow52 =
+constexpr std::string_view kFolderHelp =
     "Folder path inside the space";
-constexpr std::string_view kRow53 =
+constexpr std::string_view kFileNameHelp =
     "File name inside the folder";
-constexpr std::string_view kRow54 =
+constexpr std::string_view kRmRecursiveHelp =
     "Delete folders recursively when supported";
-constexpr std::string_view kRow55 =
+constexpr std::string_view kRecursiveDeleteModeHelp =
     "Recursive folder delete strategy: bottom-up or direct";
-constexpr std::string_view kRow56 =
+constexpr std::string_view kIncludeUploadsHelp =
     "Also abort incomplete multipart uploads recorded in Kelmor checkpoints matching the target";
-constexpr std::string_view kRow57 =
+constexpr std::string_view kUploadsCheckpointDirHelp =
     "Checkpoint directory to scan when include-uploads is enabled";
-constexpr std::string_view kRow58 =
+constexpr std::string_view kDeleteManifestPathHelp =
     "Write planned delete manifest CSV base path";
-constexpr std::string_view kRow59 =
+constexpr std::string_view kDeleteBatchConcurrencyHelp =
     "Maximum files/items running concurrently in this batch delete";
-constexpr std::string_view kRow60 =
+constexpr std::string_view kDeleteListConcurrencyHelp =
     "Maximum folder prefixes listed concurrently in recursive batch deletes";
-constexpr std::string_view kRow61 =
+constexpr std::string_view kDeleteIncludeHelp =
     "Include only paths matching this pattern during bottom-up recursive deletes";
-constexpr std::string_view kRow62 =
+constexpr std::string_view kDeleteExcludeHelp =
     "Exclude paths matching this pattern during bottom-up recursive deletes";
-constexpr std::string_view kRow63 =
+constexpr std::string_view kListTargetHelp =
     "Optional kelmor://instance[/space[/folder]] target";
-constexpr std::string_view kRow64 =
+constexpr std::string_view kListInstanceHelp =
     "List spaces under this instance when space is omitted";
-constexpr std::string_view kRow65 =
+constexpr std::string_view kListSpaceHelp =
     "List files under this space when provided";
-constexpr std::string_view kRow66 =
+constexpr std::string_view kListFolderHelp =
     "Folder prefix for file listing";
-constexpr std::string_view kRow67 =
+constexpr std::string_view kMaxKeysHelp =
     "Maximum entries to return from the current directory level";
-constexpr std::string_view kRow68 =
+constexpr std::string_view kMarkerHelp =
     "Pagination marker returned by a previous listing";
-constexpr std::string_view kRow69 =
+constexpr std::string_view kListOwnerTypeHelp =
     "OAuth Space collection: user (default) or group";
-constexpr std::string_view kRow70 =
+constexpr std::string_view kHumanReadableSizesHelp =
     "Render human-readable sizes";
-constexpr std::string_view kRow71 =
+constexpr std::string_view kSortHelp =
     "Sort field";
-constexpr std::string_view kRow72 =
+constexpr std::string_view kColumnsHelp =
     "Comma-separated table/csv columns";
-constexpr std::string_view kRow73 =
+constexpr std::string_view kListingManifestPathHelp =
     "Optionally write listing manifest CSV base path";
-constexpr std::string_view kRow74 =
+constexpr std::string_view kFolderTargetHelp =
     "Optional kelmor://instance/space/folder target";
-constexpr std::string_view kRow75 =
+constexpr std::string_view kHumanReadableTotalHelp =
     "Render human-readable total size";
-constexpr std::string_view kRow76 =
+constexpr std::string_view kMaxDepthHelp =
     "Maximum directory aggregation depth";
-constexpr std::string_view kRow77 =
+constexpr std::string_view kTopKHelp =
     "Number of largest and oldest file samples to keep in verbose diagnostics; 0 disables samples";
-constexpr std::string_view kRow78 =
+constexpr std::string_view kCostHelp =
     "Include estimated monthly storage cost by storage class";
-constexpr std::string_view kRow79 =
+constexpr std::string_view kStoragePriceHelp =
     "Override storage price as CLASS=PRICE in CNY/GB/month";
-constexpr std::string_view kRow80 =
+constexpr std::string_view kTraversalManifestPathHelp =
     "Optionally write traversed-file manifest CSV base path";
-constexpr std::string_view kRow81 =
+constexpr std::string_view kMeasureListConcurrencyHelp =
     "Maximum folder prefixes listed concurrently while measuring recursively";
-constexpr std::string_view kRow82 =
+constexpr std::string_view kTraversalEchoHelp =
     "Enable traversal echo output";
-constexpr std::string_view kRow83 =
+constexpr std::string_view kNoTraversalEchoHelp =
     "Disable traversal echo output";
-constexpr std::string_view kRow84 =
+constexpr std::string_view kLegacyTraversalEchoHelp =
     "Legacy alias to enable traversal echo when list echo flags are absent";
-constexpr std::string_view kRow85 =
+constexpr std::string_view kLegacyNoTraversalEchoHelp =
     "Legacy alias to disable traversal echo when list echo flags are absent";
-constexpr std::string_view kRow86 =
+constexpr std::string_view kNamePatternHelp =
     "Name glob or substring";
-constexpr std::string_view kRow87 =
+constexpr std::string_view kSizePredicateHelp =
     "Size predicate such as +100MB or -1GB";
-constexpr std::string_view kRow88 =
+constexpr std::string_view kMtimePredicateHelp =
     "Relative modified time predicate such as -7d";
-constexpr std::string_view kRow89 =
+constexpr std::string_view kMatchManifestPathHelp =
     "Optionally write matched-file manifest CSV base path";
-constexpr std::string_view kRow90 =
+constexpr std::string_view kPutDestinationHelp =
     "Kelmor destination URI: kelmor://instance/space/path";
-constexpr std::string_view kRow91 =
+constexpr std::string_view kContentTypeHelp =
     "Content-Type for uploaded stdin";
-constexpr std::string_view kRow92 =
+constexpr std::string_view kMultipartThresholdHelp =
     "Stdin size threshold for multipart upload; defaults to shared checkpoint_threshold";
-constexpr std::string_view kRow93 =
+constexpr std::string_view kPutNoClobberHelp =
     "Fail when the destination file already exists";
-constexpr std::string_view kRow94 =
+constexpr std::string_view kParentsHelp =
     "Create parent folders as needed";
-constexpr std::string_view kRow95 =
+constexpr std::string_view kApiGroupHelp =
     "FEP API group";
-constexpr std::string_view kRow96 =
+constexpr std::string_view kApiActionHelp =
     "FEP API action";
-constexpr std::string_view kRow97 =
+constexpr std::string_view kApiRequestHelp =
     "JSON request body or file:// path";
-constexpr std::string_view kRow98 =
+constexpr std::string_view kApiForceHelp =
     "Reserved for future Kelmor raw API execution; currently unimplemented";
-constexpr std::string_view kRow99 =
+constexpr std::string_view kShellHelp =
     "Shell name: bash, zsh, fish, or powershell";
-constexpr std::string_view kRow100 =
+constexpr std::string_view kMcpHelp =
     "Enable the long-running MCP runtime";
-constexpr std::string_view kRow101 =
+constexpr std::string_view kTransportHelp =
     "MCP transport: stdio or sse";
-constexpr std::string_view kRow102 =
+constexpr std::string_view kPortHelp =
     "SSE port; runtime binds 127.0.0.1:<port>";
-constexpr std::string_view kRow103 =
+constexpr std::string_view kAuthModeHelp =
     "Per-invocation override: --auth-mode <MODE>; supported values are aksk, oauth, or unified. KELMOR_AUTH_MODE supplies the environment value";
-constexpr std::string_view kRow104 =
+constexpr std::string_view kAuthActionHelp =
     "Authentication action: status (default), login, or logout";
-constexpr std::string_view kRow105 =
+constexpr std::string_view kLoginInstanceHelp =
     "OAuth login Instance; required unless the selected profile or KELMOR_DEFAULT_INSTANCE supplies it";
-constexpr std::string_view kRow106 =
+constexpr std::string_view kAuthEndpointHelp =
     "OAuth Authorization Server for login; required unless the selected profile or KELMOR_AUTH_ENDPOINT supplies it";
-constexpr std::string_view kRow107 =
+constexpr std::string_view kDeviceNameHelp =
     "Human-readable device name shown during OAuth authorization";
 
 constexpr std::string_view kCpApiActions[] = {
@@ -241,32 +244,32 @@ constexpr std::string_view kCpApiActions[] = {
     "abort_multipart_upload",
 };
 constexpr agent::CommandModelParameter kCpParameters[] = {
-    {"by-name", kRow1, false},
-    {"source", kRow2, true, kPositional},
-    {"destination", kRow3, true, kPositional},
-    {"recursive", kRow4, false},
-    {"include-parent", kRow5, false},
-    {"force", kRow6, false},
-    {"include", kRow7, false},
-    {"exclude", kRow8, false},
-    {"checkpoint", kRow9, false},
-    {"checkpoint-dir", kRow10, false},
-    {"checkpoint-threshold", kRow11, false},
-    {"batch-concurrency", kRow12, false},
-    {"list-concurrency", kRow13, false},
-    {"multipart-concurrency", kRow14, false},
-    {"progress-granularity", kRow15, false},
-    {"overwrite-strategy", kRow16, false},
-    {"report-path", kRow17, false},
-    {"report-failures-only", kRow18, false},
-    {"manifest-path", kRow19, false},
-    {"no-manifest", kRow20, false},
-    {"bandwidth-limit", kRow21, false},
-    {"list-echo", kRow22, false},
-    {"no-list-echo", kRow23, false},
-    {"progress", kRow24, false},
-    {"no-progress", kRow25, false},
-    {"no-clobber", kRow26, false},
+    {"by-name", kByNameHelp, false},
+    {"source", kTransferSourceHelp, true, kPositional},
+    {"destination", kTransferDestinationHelp, true, kPositional},
+    {"recursive", kRecursiveHelp, false},
+    {"include-parent", kIncludeParentHelp, false},
+    {"force", kTransferForceHelp, false},
+    {"include", kTransferIncludeHelp, false},
+    {"exclude", kTransferExcludeHelp, false},
+    {"checkpoint", kCheckpointHelp, false},
+    {"checkpoint-dir", kCheckpointDirHelp, false},
+    {"checkpoint-threshold", kCheckpointThresholdHelp, false},
+    {"batch-concurrency", kBatchConcurrencyHelp, false},
+    {"list-concurrency", kListConcurrencyHelp, false},
+    {"multipart-concurrency", kMultipartConcurrencyHelp, false},
+    {"progress-granularity", kProgressGranularityHelp, false},
+    {"overwrite-strategy", kOverwriteStrategyHelp, false},
+    {"report-path", kReportPathHelp, false},
+    {"report-failures-only", kReportFailuresOnlyHelp, false},
+    {"manifest-path", kTransferManifestPathHelp, false},
+    {"no-manifest", kNoManifestHelp, false},
+    {"bandwidth-limit", kBandwidthLimitHelp, false},
+    {"list-echo", kListEchoHelp, false},
+    {"no-list-echo", kNoListEchoHelp, false},
+    {"progress", kProgressHelp, false},
+    {"no-progress", kNoProgressHelp, false},
+    {"no-clobber", kCpNoClobberHelp, false},
 };
 constexpr std::string_view kCpExamples[] = {
     "jov-kelmor-cli cp ./a.txt kelmor://inst/space/docs/a.txt",
@@ -281,29 +284,29 @@ constexpr std::string_view kMvApiActions[] = {
     "delete_file",
 };
 constexpr agent::CommandModelParameter kMvParameters[] = {
-    {"by-name", kRow1, false},
-    {"source", kRow2, true, kPositional},
-    {"destination", kRow3, true, kPositional},
-    {"recursive", kRow4, false},
-    {"include-parent", kRow5, false},
-    {"force", kRow6, false},
-    {"include", kRow27, false},
-    {"exclude", kRow28, false},
-    {"checkpoint-dir", kRow29, false},
-    {"checkpoint-threshold", kRow11, false},
-    {"batch-concurrency", kRow12, false},
-    {"list-concurrency", kRow13, false},
-    {"multipart-concurrency", kRow14, false},
-    {"progress-granularity", kRow15, false},
-    {"overwrite-strategy", kRow16, false},
-    {"report-path", kRow17, false},
-    {"report-failures-only", kRow18, false},
-    {"manifest-path", kRow19, false},
-    {"no-manifest", kRow20, false},
-    {"list-echo", kRow22, false},
-    {"no-list-echo", kRow23, false},
-    {"progress", kRow24, false},
-    {"no-progress", kRow25, false},
+    {"by-name", kByNameHelp, false},
+    {"source", kTransferSourceHelp, true, kPositional},
+    {"destination", kTransferDestinationHelp, true, kPositional},
+    {"recursive", kRecursiveHelp, false},
+    {"include-parent", kIncludeParentHelp, false},
+    {"force", kTransferForceHelp, false},
+    {"include", kMoveIncludeHelp, false},
+    {"exclude", kMoveExcludeHelp, false},
+    {"checkpoint-dir", kReservedCheckpointDirHelp, false},
+    {"checkpoint-threshold", kCheckpointThresholdHelp, false},
+    {"batch-concurrency", kBatchConcurrencyHelp, false},
+    {"list-concurrency", kListConcurrencyHelp, false},
+    {"multipart-concurrency", kMultipartConcurrencyHelp, false},
+    {"progress-granularity", kProgressGranularityHelp, false},
+    {"overwrite-strategy", kOverwriteStrategyHelp, false},
+    {"report-path", kReportPathHelp, false},
+    {"report-failures-only", kReportFailuresOnlyHelp, false},
+    {"manifest-path", kTransferManifestPathHelp, false},
+    {"no-manifest", kNoManifestHelp, false},
+    {"list-echo", kListEchoHelp, false},
+    {"no-list-echo", kNoListEchoHelp, false},
+    {"progress", kProgressHelp, false},
+    {"no-progress", kNoProgressHelp, false},
 };
 constexpr std::string_view kMvExamples[] = {
     "jov-kelmor-cli mv kelmor://inst/space/a.txt kelmor://inst/space/b.txt --force --confirm kelmor://inst/space/a.txt",
@@ -318,32 +321,32 @@ constexpr std::string_view kSyncApiActions[] = {
     "delete_file",
 };
 constexpr agent::CommandModelParameter kSyncParameters[] = {
-    {"by-name", kRow1, false},
-    {"source", kRow2, true, kPositional},
-    {"destination", kRow3, true, kPositional},
-    {"delete", kRow30, false},
-    {"force", kRow31, false},
-    {"size-only", kRow32, false},
-    {"exact-timestamps", kRow33, false},
-    {"include-parent", kRow5, false},
-    {"include", kRow34, false},
-    {"exclude", kRow35, false},
-    {"checkpoint-dir", kRow29, false},
-    {"checkpoint-threshold", kRow11, false},
-    {"batch-concurrency", kRow12, false},
-    {"list-concurrency", kRow13, false},
-    {"multipart-concurrency", kRow14, false},
-    {"progress-granularity", kRow15, false},
-    {"overwrite-strategy", kRow16, false},
-    {"report-path", kRow17, false},
-    {"report-failures-only", kRow18, false},
-    {"manifest-path", kRow19, false},
-    {"no-manifest", kRow20, false},
-    {"bandwidth-limit", kRow21, false},
-    {"list-echo", kRow22, false},
-    {"no-list-echo", kRow23, false},
-    {"progress", kRow24, false},
-    {"no-progress", kRow25, false},
+    {"by-name", kByNameHelp, false},
+    {"source", kTransferSourceHelp, true, kPositional},
+    {"destination", kTransferDestinationHelp, true, kPositional},
+    {"delete", kSyncDeleteHelp, false},
+    {"force", kSyncForceHelp, false},
+    {"size-only", kSizeOnlyHelp, false},
+    {"exact-timestamps", kExactTimestampsHelp, false},
+    {"include-parent", kIncludeParentHelp, false},
+    {"include", kSyncIncludeHelp, false},
+    {"exclude", kSyncExcludeHelp, false},
+    {"checkpoint-dir", kReservedCheckpointDirHelp, false},
+    {"checkpoint-threshold", kCheckpointThresholdHelp, false},
+    {"batch-concurrency", kBatchConcurrencyHelp, false},
+    {"list-concurrency", kListConcurrencyHelp, false},
+    {"multipart-concurrency", kMultipartConcurrencyHelp, false},
+    {"progress-granularity", kProgressGranularityHelp, false},
+    {"overwrite-strategy", kOverwriteStrategyHelp, false},
+    {"report-path", kReportPathHelp, false},
+    {"report-failures-only", kReportFailuresOnlyHelp, false},
+    {"manifest-path", kTransferManifestPathHelp, false},
+    {"no-manifest", kNoManifestHelp, false},
+    {"bandwidth-limit", kBandwidthLimitHelp, false},
+    {"list-echo", kListEchoHelp, false},
+    {"no-list-echo", kNoListEchoHelp, false},
+    {"progress", kProgressHelp, false},
+    {"no-progress", kNoProgressHelp, false},
 };
 constexpr std::string_view kSyncExamples[] = {
     "jov-kelmor-cli sync ./dir kelmor://inst/space/dir --delete --force --confirm kelmor://inst/space/dir",
@@ -355,16 +358,16 @@ constexpr std::string_view kCrtApiActions[] = {
     "create_space",
 };
 constexpr agent::CommandModelParameter kCrtParameters[] = {
-    {"by-name", kRow1, false},
-    {"path", kRow36, false, kPositional},
-    {"instance", kRow37, false},
-    {"space", kRow38, false},
-    {"display-name", kRow39, false},
-    {"description", kRow40, false},
-    {"index-enabled", kRow41, false},
-    {"service-type", kRow42, false},
-    {"owner-type", kRow43, false},
-    {"owner-id", kRow44, false},
+    {"by-name", kByNameHelp, false},
+    {"path", kCreateTargetHelp, false, kPositional},
+    {"instance", kCreateInstanceHelp, false},
+    {"space", kCreateSpaceHelp, false},
+    {"display-name", kDisplayNameHelp, false},
+    {"description", kDescriptionHelp, false},
+    {"index-enabled", kIndexEnabledHelp, false},
+    {"service-type", kServiceTypeHelp, false},
+    {"owner-type", kOwnerTypeHelp, false},
+    {"owner-id", kOwnerIdHelp, false},
 };
 constexpr std::string_view kCrtExamples[] = {
     "jov-kelmor-cli crt kelmor://inst-name",
@@ -378,11 +381,11 @@ constexpr std::string_view kDelApiActions[] = {
     "delete_space",
 };
 constexpr agent::CommandModelParameter kDelParameters[] = {
-    {"by-name", kRow1, false},
-    {"path", kRow45, false, kPositional},
-    {"instance", kRow46, false},
-    {"space", kRow47, false},
-    {"force", kRow48, true},
+    {"by-name", kByNameHelp, false},
+    {"path", kDeleteNamespaceTargetHelp, false, kPositional},
+    {"instance", kDeleteInstanceHelp, false},
+    {"space", kDeleteSpaceHelp, false},
+    {"force", kDestructiveForceHelp, true},
 };
 constexpr std::string_view kDelExamples[] = {
     "jov-kelmor-cli del kelmor://inst-id --force --confirm kelmor://inst-id",
@@ -397,29 +400,29 @@ constexpr std::string_view kRmApiActions[] = {
     "abort_multipart_upload",
 };
 constexpr agent::CommandModelParameter kRmParameters[] = {
-    {"by-name", kRow1, false},
-    {"path", kRow49, false, kPositional},
-    {"instance", kRow50, false},
-    {"space", kRow51, false},
-    {"folder", kRow52, false},
-    {"file", kRow53, false},
-    {"recursive", kRow54, false},
-    {"recursive-delete-mode", kRow55, false},
-    {"force", kRow48, true},
-    {"include-uploads", kRow56, false},
-    {"checkpoint-dir", kRow57, false},
-    {"report-path", kRow17, false},
-    {"report-failures-only", kRow18, false},
-    {"manifest-path", kRow58, false},
-    {"no-manifest", kRow20, false},
-    {"batch-concurrency", kRow59, false},
-    {"list-concurrency", kRow60, false},
-    {"include", kRow61, false},
-    {"exclude", kRow62, false},
-    {"list-echo", kRow22, false},
-    {"no-list-echo", kRow23, false},
-    {"progress", kRow24, false},
-    {"no-progress", kRow25, false},
+    {"by-name", kByNameHelp, false},
+    {"path", kFileTargetHelp, false, kPositional},
+    {"instance", kInstanceIdHelp, false},
+    {"space", kSpaceIdHelp, false},
+    {"folder", kFolderHelp, false},
+    {"file", kFileNameHelp, false},
+    {"recursive", kRmRecursiveHelp, false},
+    {"recursive-delete-mode", kRecursiveDeleteModeHelp, false},
+    {"force", kDestructiveForceHelp, true},
+    {"include-uploads", kIncludeUploadsHelp, false},
+    {"checkpoint-dir", kUploadsCheckpointDirHelp, false},
+    {"report-path", kReportPathHelp, false},
+    {"report-failures-only", kReportFailuresOnlyHelp, false},
+    {"manifest-path", kDeleteManifestPathHelp, false},
+    {"no-manifest", kNoManifestHelp, false},
+    {"batch-concurrency", kDeleteBatchConcurrencyHelp, false},
+    {"list-concurrency", kDeleteListConcurrencyHelp, false},
+    {"include", kDeleteIncludeHelp, false},
+    {"exclude", kDeleteExcludeHelp, false},
+    {"list-echo", kListEchoHelp, false},
+    {"no-list-echo", kNoListEchoHelp, false},
+    {"progress", kProgressHelp, false},
+    {"no-progress", kNoProgressHelp, false},
 };
 constexpr std::string_view kRmExamples[] = {
     "jov-kelmor-cli rm kelmor://inst/space/docs/a.txt --force --confirm kelmor://inst/space/docs/a.txt",
@@ -437,18 +440,18 @@ constexpr std::string_view kLsApiActions[] = {
     "list_files",
 };
 constexpr agent::CommandModelParameter kLsParameters[] = {
-    {"by-name", kRow1, false},
-    {"path", kRow63, false, kPositional},
-    {"instance", kRow64, false},
-    {"space", kRow65, false},
-    {"folder", kRow66, false},
-    {"max-keys", kRow67, false},
-    {"marker", kRow68, false},
-    {"owner-type", kRow69, false},
-    {"human-readable", kRow70, false},
-    {"sort", kRow71, false},
-    {"columns", kRow72, false},
-    {"manifest-path", kRow73, false},
+    {"by-name", kByNameHelp, false},
+    {"path", kListTargetHelp, false, kPositional},
+    {"instance", kListInstanceHelp, false},
+    {"space", kListSpaceHelp, false},
+    {"folder", kListFolderHelp, false},
+    {"max-keys", kMaxKeysHelp, false},
+    {"marker", kMarkerHelp, false},
+    {"owner-type", kListOwnerTypeHelp, false},
+    {"human-readable", kHumanReadableSizesHelp, false},
+    {"sort", kSortHelp, false},
+    {"columns", kColumnsHelp, false},
+    {"manifest-path", kListingManifestPathHelp, false},
 };
 constexpr std::string_view kLsExamples[] = {
     "jov-kelmor-cli ls kelmor://inst/space/docs/",
@@ -460,11 +463,11 @@ constexpr std::string_view kStatApiActions[] = {
     "head_file",
 };
 constexpr agent::CommandModelParameter kStatParameters[] = {
-    {"by-name", kRow1, false},
-    {"instance", kRow50, true},
-    {"space", kRow51, true},
-    {"folder", kRow52, false},
-    {"file", kRow53, false},
+    {"by-name", kByNameHelp, false},
+    {"instance", kInstanceIdHelp, true},
+    {"space", kSpaceIdHelp, true},
+    {"folder", kFolderHelp, false},
+    {"file", kFileNameHelp, false},
 };
 constexpr std::string_view kStatExamples[] = {
     "jov-kelmor-cli stat kelmor://inst/space/docs/a.txt",
@@ -476,22 +479,22 @@ constexpr std::string_view kDuApiActions[] = {
     "list_files",
 };
 constexpr agent::CommandModelParameter kDuParameters[] = {
-    {"by-name", kRow1, false},
-    {"path", kRow74, false, kPositional},
-    {"instance", kRow50, false},
-    {"space", kRow51, false},
-    {"folder", kRow52, false},
-    {"human-readable", kRow75, false},
-    {"max-depth", kRow76, false},
-    {"top-k", kRow77, false},
-    {"cost", kRow78, false},
-    {"storage-price", kRow79, false},
-    {"manifest-path", kRow80, false},
-    {"list-concurrency", kRow81, false},
-    {"list-echo", kRow82, false},
-    {"no-list-echo", kRow83, false},
-    {"progress", kRow84, false},
-    {"no-progress", kRow85, false},
+    {"by-name", kByNameHelp, false},
+    {"path", kFolderTargetHelp, false, kPositional},
+    {"instance", kInstanceIdHelp, false},
+    {"space", kSpaceIdHelp, false},
+    {"folder", kFolderHelp, false},
+    {"human-readable", kHumanReadableTotalHelp, false},
+    {"max-depth", kMaxDepthHelp, false},
+    {"top-k", kTopKHelp, false},
+    {"cost", kCostHelp, false},
+    {"storage-price", kStoragePriceHelp, false},
+    {"manifest-path", kTraversalManifestPathHelp, false},
+    {"list-concurrency", kMeasureListConcurrencyHelp, false},
+    {"list-echo", kTraversalEchoHelp, false},
+    {"no-list-echo", kNoTraversalEchoHelp, false},
+    {"progress", kLegacyTraversalEchoHelp, false},
+    {"no-progress", kLegacyNoTraversalEchoHelp, false},
 };
 constexpr std::string_view kDuExamples[] = {
     "jov-kelmor-cli du --instance inst --space space --folder docs --cost",
@@ -503,19 +506,19 @@ constexpr std::string_view kFindApiActions[] = {
     "list_files",
 };
 constexpr agent::CommandModelParameter kFindParameters[] = {
-    {"by-name", kRow1, false},
-    {"path", kRow74, false, kPositional},
-    {"instance", kRow50, false},
-    {"space", kRow51, false},
-    {"folder", kRow52, false},
-    {"name", kRow86, false},
-    {"size", kRow87, false},
-    {"mtime", kRow88, false},
-    {"manifest-path", kRow89, false},
-    {"list-echo", kRow82, false},
-    {"no-list-echo", kRow83, false},
-    {"progress", kRow84, false},
-    {"no-progress", kRow85, false},
+    {"by-name", kByNameHelp, false},
+    {"path", kFolderTargetHelp, false, kPositional},
+    {"instance", kInstanceIdHelp, false},
+    {"space", kSpaceIdHelp, false},
+    {"folder", kFolderHelp, false},
+    {"name", kNamePatternHelp, false},
+    {"size", kSizePredicateHelp, false},
+    {"mtime", kMtimePredicateHelp, false},
+    {"manifest-path", kMatchManifestPathHelp, false},
+    {"list-echo", kTraversalEchoHelp, false},
+    {"no-list-echo", kNoTraversalEchoHelp, false},
+    {"progress", kLegacyTraversalEchoHelp, false},
+    {"no-progress", kLegacyNoTraversalEchoHelp, false},
 };
 constexpr std::string_view kFindExamples[] = {
     "jov-kelmor-cli find kelmor://inst/space/docs --name '*.txt'",
@@ -527,11 +530,11 @@ constexpr std::string_view kCatApiActions[] = {
     "get_file",
 };
 constexpr agent::CommandModelParameter kCatParameters[] = {
-    {"by-name", kRow1, false},
-    {"instance", kRow50, true},
-    {"space", kRow51, true},
-    {"folder", kRow52, false},
-    {"file", kRow53, false},
+    {"by-name", kByNameHelp, false},
+    {"instance", kInstanceIdHelp, true},
+    {"space", kSpaceIdHelp, true},
+    {"folder", kFolderHelp, false},
+    {"file", kFileNameHelp, false},
 };
 constexpr std::string_view kCatExamples[] = {
     "jov-kelmor-cli cat kelmor://inst/space/docs/a.txt",
@@ -547,13 +550,13 @@ constexpr std::string_view kPutApiActions[] = {
     "abort_multipart_upload",
 };
 constexpr agent::CommandModelParameter kPutParameters[] = {
-    {"by-name", kRow1, false},
-    {"path", kRow90, true, kPositional},
-    {"content-type", kRow91, false},
-    {"multipart-threshold", kRow92, false},
-    {"no-clobber", kRow93, false},
-    {"progress", kRow24, false},
-    {"no-progress", kRow25, false},
+    {"by-name", kByNameHelp, false},
+    {"path", kPutDestinationHelp, true, kPositional},
+    {"content-type", kContentTypeHelp, false},
+    {"multipart-threshold", kMultipartThresholdHelp, false},
+    {"no-clobber", kPutNoClobberHelp, false},
+    {"progress", kProgressHelp, false},
+    {"no-progress", kNoProgressHelp, false},
 };
 constexpr std::string_view kPutExamples[] = {
     "jov-kelmor-cli cat kelmor://inst/space/docs/a.txt | gzip | jov-kelmor-cli put kelmor://inst/space/docs/a.txt.gz",
@@ -565,11 +568,11 @@ constexpr std::string_view kMkdirApiActions[] = {
     "create_folder",
 };
 constexpr agent::CommandModelParameter kMkdirParameters[] = {
-    {"by-name", kRow1, false},
-    {"instance", kRow50, true},
-    {"space", kRow51, true},
-    {"folder", kRow52, true},
-    {"parents", kRow94, false},
+    {"by-name", kByNameHelp, false},
+    {"instance", kInstanceIdHelp, true},
+    {"space", kSpaceIdHelp, true},
+    {"folder", kFolderHelp, true},
+    {"parents", kParentsHelp, false},
 };
 constexpr std::string_view kMkdirExamples[] = {
     "jov-kelmor-cli mkdir kelmor://inst/space/docs/new/",
@@ -584,10 +587,10 @@ constexpr std::string_view kApiApiActions[] = {
     "raw_passthrough_plan",
 };
 constexpr agent::CommandModelParameter kApiParameters[] = {
-    {"group", kRow95, true, kPositional},
-    {"action", kRow96, true, kPositional},
-    {"request", kRow97, false},
-    {"force", kRow98, false},
+    {"group", kApiGroupHelp, true, kPositional},
+    {"action", kApiActionHelp, true, kPositional},
+    {"request", kApiRequestHelp, false},
+    {"force", kApiForceHelp, false},
 };
 constexpr std::string_view kApiExamples[] = {
     "jov-kelmor-cli api file list --describe",
@@ -599,7 +602,7 @@ constexpr std::string_view kConfigExamples[] = {
 };
 
 constexpr agent::CommandModelParameter kCompletionParameters[] = {
-    {"shell", kRow99, true, kPositional},
+    {"shell", kShellHelp, true, kPositional},
 };
 constexpr std::string_view kCompletionExamples[] = {
     "jov-kelmor-cli completion bash",
@@ -611,9 +614,9 @@ constexpr std::string_view kServeApiActions[] = {
     "mcp_tools_call",
 };
 constexpr agent::CommandModelParameter kServeParameters[] = {
-    {"mcp", kRow100, false},
-    {"transport", kRow101, false},
-    {"port", kRow102, false},
+    {"mcp", kMcpHelp, false},
+    {"transport", kTransportHelp, false},
+    {"port", kPortHelp, false},
 };
 constexpr std::string_view kServeExamples[] = {
     "jov-kelmor-cli serve --mcp",
@@ -632,11 +635,11 @@ constexpr std::string_view kDoctorExamples[] = {
 };
 
 constexpr agent::CommandModelParameter kAuthParameters[] = {
-    {"auth-mode", kRow103, false},
-    {"action", kRow104, false, kPositional},
-    {"instance", kRow105, false},
-    {"auth-endpoint", kRow106, false},
-    {"device-name", kRow107, false},
+    {"auth-mode", kAuthModeHelp, false},
+    {"action", kAuthActionHelp, false, kPositional},
+    {"instance", kLoginInstanceHelp, false},
+    {"auth-endpoint", kAuthEndpointHelp, false},
+    {"device-name", kDeviceNameHelp, false},
 };
 constexpr std::string_view kAuthExamples[] = {
     "jov-kelmor-cli auth status",

@@ -1,8 +1,7 @@
 #pragma once
 
 // The registry entry of the fifteen high-level object-storage commands as
-// their traits read it, the target checks their option checks share, and
-// the --describe answer made from a HighLevelCommandTraits.
+// their traits read it, and the target checks their option checks share.
 
 #include <optional>
 #include <string>
@@ -23,6 +22,10 @@ namespace zib::jovzib::handler {
 // one text every view of the command prints. Nothing for any other word.
 const agent::CommandModelEntry* high_level_entry(std::string_view command);
 
+// The names of the options the parser defines for a high-level command word
+// (long names, positional names for positionals); empty for any other word.
+std::vector<std::string> high_level_option_names(std::string_view command);
+
 // The entry's consistency notes for this run: rm's deletion note follows the
 // run's delete policy (forced planned object deletes, or the HNS strategies).
 std::vector<std::string_view> high_level_consistency_guards(const agent::RunContext& run,
@@ -40,10 +43,5 @@ platform::Expected<void, agent::CliError> validate_transfer_pair(std::string_vie
 platform::Expected<std::string, agent::CliError> require_bucket_only_target(std::string_view text);
 // "zib://bucket" or a bare bucket name.
 platform::Expected<std::string, agent::CliError> parse_bucket_target(std::string_view text);
-
-// The description of a command's traits; `public_label` is the label as examples show
-// it on the current surface.
-agent::CommandDescription describe_high_level_command(const HighLevelCommandTraits& traits,
-                                                      std::string_view public_label);
 
 }  // namespace zib::jovzib::handler

@@ -2,7 +2,6 @@
 
 #include "zib/src/handler/run_setup/command_label.hpp"
 #include "zib/src/handler/command/command_description.hpp"
-#include "zib/src/handler/command/parameter_tables.hpp"
 #include "zib/src/handler/transfer_batch/transfer_plans.hpp"
 #include "zib/src/handler/targets/write_options.hpp"
 
@@ -19,11 +18,10 @@ HighLevelCommandTraits base_traits(const agent::RunContext& run, std::string_vie
   HighLevelCommandTraits spec;
   if (const agent::CommandModelEntry* entry = high_level_entry(word)) {
     spec.label = entry->command;
-    spec.description = entry->description;
     spec.low_level_apis.assign(entry->api_actions.begin(), entry->api_actions.end());
     spec.consistency_guards = high_level_consistency_guards(run, *entry);
   }
-  spec.parameters = high_level_parameters(word);
+  spec.option_names = high_level_option_names(word);
   spec.execution_mode = "single";
   spec.no_list_echo = true;
   spec.no_progress = true;

@@ -84,8 +84,8 @@ PlanSummary plan_summary(const HighLevelCommandTraits& spec) {
 std::map<std::string, std::string> plan_filters(const HighLevelCommandTraits& spec) {
   static constexpr std::string_view kFilterNames[] = {"name",    "size",    "mtime",
                                                        "include", "exclude", "storage-class"};
-  for (const auto& parameter : spec.parameters) {
-    if (std::find(std::begin(kFilterNames), std::end(kFilterNames), parameter.name) !=
+  for (const std::string& name : spec.option_names) {
+    if (std::find(std::begin(kFilterNames), std::end(kFilterNames), name) !=
         std::end(kFilterNames)) {
       return {{"declared", "see command parameters; applied during discover/plan"}};
     }

@@ -40,15 +40,10 @@ Result print_envelope(const agent::GlobalArgs& args, const agent::Envelope& enve
   return 0;
 }
 
-Result describe(const agent::GlobalArgs& args, const cli::ZibCommand& command, std::string_view label) {
+Result describe(const agent::GlobalArgs& args, std::string_view label) {
   auto description = registry::describe_command_metadata(
       label, agent::example_prefix(args.run),
       [&run = args.run](std::string_view command) { return registry_command_in_set(run, command); });
-  if (!description) {
-    if (auto spec = build_high_level_command_traits(args.run, command)) {
-      description = describe_high_level_command(*spec, current_display_command(args.run, label));
-    }
-  }
   if (!description) return platform::Unexpected(CliError::validation("unsupported high-level command"));
   const std::string shown = current_display_command(args.run, label);
   description->command = shown;
@@ -217,7 +212,7 @@ Result run_guards(const agent::GlobalArgs& args, const HighLevelCommandTraits& s
 platform::Expected<int, agent::CliError> handle_zib_high_level_command(const agent::GlobalArgs& args,
                                                                        const cli::ZibCommand& command) {
   const std::string label = cli::zib_command_path(command);
-  if (args.describe) return describe(args, command, label);
+  if (args.describe) return describe(args, label);
   auto spec = build_high_level_command_traits(args.run, command);
   if (!spec) return platform::Unexpected(spec.error());
   auto traversal = traversal_target_of(command, *spec);

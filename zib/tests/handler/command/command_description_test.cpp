@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "zib/src/handler/command/parameter_tables.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/tests/handler/testing/handler_test_helpers.hpp"
@@ -62,28 +61,6 @@ TEST(CommandMetadata, TheTraitsReadTheCapabilityRow) {
   // One text for cp: the command table's and its help's.
   EXPECT_EQ(high_level_entry("cp")->description, "Copy local files, ZIB objects, or prefixes");
   EXPECT_EQ(registry::find_command_group("cp")->description, high_level_entry("cp")->description);
-}
-
-TEST(DescribeHighLevel, FieldsExamplesAndPipes) {
-  const agent::CommandModelEntry& entry = *high_level_entry("ls");
-  HighLevelCommandTraits spec;
-  spec.label = entry.command;
-  spec.description = entry.description;
-  spec.low_level_apis.assign(entry.api_actions.begin(), entry.api_actions.end());
-  spec.parameters = high_level_parameters("ls");
-  spec.execution_mode = "listing";
-  const auto description = describe_high_level_command(spec, "zib ls");
-  EXPECT_EQ(description.api, "ListBuckets + ListObjects");
-  EXPECT_TRUE(description.supports_dry_run);
-  EXPECT_FALSE(description.supports_pipe);
-  EXPECT_EQ(description.scenario_routing->at("batch"), "listing");
-  ASSERT_EQ(description.output_filter_examples->size(), 4u);
-  for (const auto& example : *description.output_filter_examples) {
-    EXPECT_EQ(example.rfind("zib ls", 0), 0u) << example;
-  }
-  EXPECT_EQ(description.parameters->size(), 7u);
-  spec.label = "jov-zib cat";
-  EXPECT_TRUE(describe_high_level_command(spec, "zib cat").supports_pipe);
 }
 
 }  // namespace

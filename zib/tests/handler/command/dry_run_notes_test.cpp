@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "zib/src/handler/command/parameter_tables.hpp"
+#include "zib/src/handler/command/command_description.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
@@ -56,7 +56,7 @@ TEST(PlanParts, SummaryFiltersStepsSamplesAndWarnings) {
   rm.unknown_until_discovery = true;
   rm.requires_force = true;
   rm.low_level_apis = {"HeadBucket", "HeadObject/ListObjects", "DeleteObject"};
-  rm.parameters = high_level_parameters("rm");
+  rm.option_names = high_level_option_names("rm");
   const auto summary = plan_summary(rm);
   EXPECT_EQ(summary.planned, 0u);
   EXPECT_EQ(summary.to_delete, 1u);
@@ -80,7 +80,7 @@ TEST(PlanParts, SummaryFiltersStepsSamplesAndWarnings) {
   presign.label = "jov-zib presign";
   presign.target = "zib://b/k";
   presign.low_level_apis = {"SignV4"};
-  presign.parameters = high_level_parameters("stat");
+  presign.option_names = high_level_option_names("stat");
   const auto sign = plan_request_steps(presign);
   ASSERT_EQ(sign.size(), 1u);
   expect_step(sign[0], "execute", "SignV4", false, false);
@@ -92,7 +92,7 @@ TEST(PlanParts, SummaryFiltersStepsSamplesAndWarnings) {
   put.target = "zib://b/k";
   put.source = "stdin";
   put.destination = "zib://b/k";
-  put.parameters = high_level_parameters("put");
+  put.option_names = high_level_option_names("put");
   EXPECT_FALSE(plan_filters(put).empty());
   const auto sample = plan_samples(put, agent::CommandSetKind::Compatibility).at(0);
   EXPECT_EQ(sample.operation, "zib put");

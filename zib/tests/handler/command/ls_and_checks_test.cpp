@@ -157,37 +157,36 @@ TEST(MvCopyPhase, RecursiveForcedAndWithoutOwnThreshold) {
 }  // namespace
 }  // namespace zib::jovzib::handler
 
-#include "zib/src/handler/command/parameter_tables.hpp"
+#include <algorithm>
+
+#include "zib/src/handler/command/command_description.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
 
-TEST(ParameterTables, CountsOrderAndLocations) {
-  const std::vector<std::pair<std::string, std::size_t>> counts = {
-      {"cp", 23}, {"mv", 22},   {"sync", 25}, {"mb", 7},    {"rb", 2},       {"mkdir", 4},
-      {"rm", 17}, {"ls", 7},    {"stat", 2},  {"du", 12},   {"find", 10},    {"cat", 3},
-      {"put", 9}, {"presign", 3}, {"restore", 20}};
-  for (const auto& [command, count] : counts) {
-    EXPECT_EQ(high_level_parameters(command).size(), count) << command;
+bool names_option(const std::vector<std::string>& names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// A high-level command's options are the parser's: the dry-run plan's
+// filters follow the options its command line defines.
+TEST(HighLevelOptionNames, ComeFromTheParser) {
+  EXPECT_EQ(high_level_option_names("stat").front(), "path");
+  EXPECT_TRUE(names_option(high_level_option_names("cp"), "checkpoint"));
+  EXPECT_FALSE(names_option(high_level_option_names("mv"), "checkpoint"));
+  for (const std::string_view word : {"cp", "mv", "sync", "rm", "restore"}) {
+    EXPECT_TRUE(names_option(high_level_option_names(word), "include")) << word;
+    EXPECT_TRUE(names_option(high_level_option_names(word), "exclude")) << word;
   }
-  EXPECT_EQ(high_level_parameters("cp").back().name, "checkpoint");
-  EXPECT_EQ(high_level_parameters("mv").back().name, "force");
-  // mkdir names its folder by the path or by --bucket and --key.
-  const auto mkdir = high_level_parameters("mkdir");
-  EXPECT_FALSE(mkdir[0].required);
-  EXPECT_EQ(mkdir[1].location, agent::ParameterLocation::Flag);
-  EXPECT_EQ(mkdir[2].location, agent::ParameterLocation::Flag);
-  EXPECT_EQ(high_level_parameters("mb")[2].location, agent::ParameterLocation::Flag);
-  EXPECT_EQ(high_level_parameters("put")[2].location, agent::ParameterLocation::Header);
-  EXPECT_FALSE(high_level_parameters("ls")[0].required);
-  std::size_t body_entries = 0;
-  for (const auto& [command, count] : counts) {
-    for (const auto& parameter : high_level_parameters(command)) {
-      if (parameter.location == agent::ParameterLocation::Body) ++body_entries;
-    }
+  for (const std::string_view name : {"name", "size", "mtime", "storage-class"}) {
+    EXPECT_TRUE(names_option(high_level_option_names("find"), name)) << name;
   }
-  EXPECT_EQ(body_entries, 2u);
-  EXPECT_TRUE(high_level_parameters("nosuch").empty());
+  for (const std::string_view word : {"ls", "du", "cat", "presign", "rb", "mkdir"}) {
+    EXPECT_FALSE(names_option(high_level_option_names(word), "include")) << word;
+    EXPECT_FALSE(names_option(high_level_option_names(word), "storage-class")) << word;
+  }
+  EXPECT_TRUE(high_level_option_names("nosuch").empty());
+  EXPECT_TRUE(high_level_option_names("bucket").empty());
 }
 
 }  // namespace
