@@ -79,6 +79,17 @@ class OutputConsumer final : public domain::DownloadConsumer {
   std::uint64_t skipped_crc_ = 0;
 };
 
+// A body that failed a check (its CRC-64, the bytes of its range) once the
+// retries are spent: the bytes on the output are not the file's, which is
+// an I/O error of invalid data, not a transfer to try again.
+agent::CliError streaming_error(domain::KelmorClientError error) {
+  if (error.kind() == KelmorClientError::Kind::BodyIo &&
+      error.io_error()->kind == platform::IoErrorKind::InvalidData) {
+    return agent::CliError::io(*error.io_error());
+  }
+  return map_client_error(std::move(error));
+}
+
 }  // namespace
 
 HighLevelResult<domain::FileMeta> stream_file_to(const domain::KelmorClient& client,
@@ -90,7 +101,7 @@ HighLevelResult<domain::FileMeta> stream_file_to(const domain::KelmorClient& cli
           -> platform::Expected<std::unique_ptr<domain::DownloadConsumer>, KelmorClientError> {
         return std::unique_ptr<domain::DownloadConsumer>(std::make_unique<OutputConsumer>(state));
       });
-  if (!meta) return platform::Unexpected(map_client_error(meta.error()));
+  if (!meta) return platform::Unexpected(streaming_error(meta.error()));
   return std::move(*meta);
 }
 
