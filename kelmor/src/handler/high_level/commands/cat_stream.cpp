@@ -79,12 +79,13 @@ class OutputConsumer final : public domain::DownloadConsumer {
   std::uint64_t skipped_crc_ = 0;
 };
 
-// A body that failed a check (its CRC-64, the bytes of its range) once the
-// retries are spent: the bytes on the output are not the file's, which is
-// an I/O error of invalid data, not a transfer to try again.
+// A body whose CRC-64 differs from the file's once the retries are spent:
+// the bytes on the output are not the file's, an I/O error of invalid data
+// rather than a transfer to try again.
 agent::CliError streaming_error(domain::KelmorClientError error) {
   if (error.kind() == KelmorClientError::Kind::BodyIo &&
-      error.io_error()->kind == platform::IoErrorKind::InvalidData) {
+      error.io_error()->kind == platform::IoErrorKind::InvalidData &&
+      error.io_error()->message.starts_with("CRC64 checksum mismatch: ")) {
     return agent::CliError::io(*error.io_error());
   }
   return map_client_error(std::move(error));
