@@ -92,7 +92,7 @@ TEST_F(TabularOutput, AQueryThatKeepsTheRowsKeepsTheColumns) {
         continue;
       }
       // Rows of the service's own files, which hold no file_path member.
-      ASSERT_EQ(queried.size(), format == "csv" ? 2u : 2u);
+      ASSERT_EQ(queried.size(), 2u);  // header and docs/a.txt
       EXPECT_NE(queried[0].find("FilePath"), std::string::npos) << queried[0];
       EXPECT_EQ(queried[0].find("file_path"), std::string::npos) << queried[0];
       EXPECT_NE(queried[1].find("docs/a.txt"), std::string::npos) << queried[1];
