@@ -53,10 +53,39 @@ bool sorted_contains(const std::vector<KeyDigest>& hashes, const KeyDigest& hash
   return std::binary_search(hashes.begin(), hashes.end(), hash);
 }
 
+// The name of a versioned key: the text before its last mark; none when the
+// key has no mark (or no mark is used).
+std::optional<std::string_view> versioned_name(std::string_view key, std::optional<char> mark) {
+  if (!mark) return std::nullopt;
+  const std::size_t at = key.rfind(*mark);
+  if (at == std::string_view::npos) return std::nullopt;
+  return key.substr(0, at);
+}
+
+// The names of the versioned keys among `keys`, sorted.
+std::vector<std::string_view> sorted_names(const std::vector<std::string>& keys, std::optional<char> mark) {
+  std::vector<std::string_view> names;
+  for (const auto& key : keys) {
+    if (auto name = versioned_name(key, mark)) names.push_back(*name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void remove_sorted(std::vector<KeyDigest>& hashes, std::vector<KeyDigest> gone) {
+  if (gone.empty()) return;
+  std::sort(gone.begin(), gone.end());
+  std::vector<KeyDigest> kept;
+  kept.reserve(hashes.size());
+  std::set_difference(hashes.begin(), hashes.end(), gone.begin(), gone.end(), std::back_inserter(kept));
+  hashes = std::move(kept);
+}
+
 }  // namespace
 
-CompactKeySet::CompactKeySet(std::vector<std::string> keys, std::string_view field_ends)
-    : field_ends_(field_ends), merged_(kPieces, 0) {
+CompactKeySet::CompactKeySet(std::vector<std::string> keys, std::string_view field_ends,
+                             std::optional<char> version_mark)
+    : field_ends_(field_ends), version_mark_(version_mark), merged_(kPieces, 0) {
   pending_ = std::move(keys);
   merge_pending();
 }
@@ -75,6 +104,14 @@ void CompactKeySet::add(std::string key) {
 void CompactKeySet::merge_pending() {
   if (pending_.empty()) return;
   sort_unique(pending_);
+  const std::vector<std::string_view> replacing = sorted_names(pending_, version_mark_);
+  // A merged key whose name an added key of another version has.
+  const auto replaced = [&](const std::string& key) {
+    const auto name = versioned_name(key, version_mark_);
+    return name && std::binary_search(replacing.begin(), replacing.end(), *name) &&
+           !std::binary_search(pending_.begin(), pending_.end(), key);
+  };
+  std::vector<KeyDigest> dropped;
   CompactRecordLog merged(kPieces, 0);
   CompactRecordLog::Cursor cursor = merged_.cursor();
   CompactRecord record;
@@ -87,7 +124,11 @@ void CompactKeySet::merge_pending() {
     const bool take_held = more && (next_pending == pending_.end() || held_key <= *next_pending);
     if (take_held) {
       if (next_pending != pending_.end() && held_key == *next_pending) ++next_pending;
-      append_key(merged, held_key, field_ends_);
+      if (replaced(held_key)) {
+        dropped.push_back(key_digest(held_key));
+      } else {
+        append_key(merged, held_key, field_ends_);
+      }
       more = cursor.next(record);
       if (more) joined_key(record, held_key);
       // The old keys go as the new log takes them, so a merge never holds
@@ -99,6 +140,7 @@ void CompactKeySet::merge_pending() {
     }
   }
   merged_ = std::move(merged);
+  remove_sorted(merged_hashes_, std::move(dropped));
 
   std::vector<KeyDigest> hashes;
   hashes.reserve(pending_.size());

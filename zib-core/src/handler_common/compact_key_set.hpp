@@ -7,6 +7,11 @@
 // small list until merge_pending() folds them in. Look-ups compare digests,
 // which no two different keys share in practice, crafted names included.
 //
+// With a version mark, a key is a name and a version (the name ends at the
+// key's last mark): a key added replaces, at the merge that folds it in,
+// the merged keys of the same name, so one item that changed from run to
+// run keeps one key, that of the version last added.
+//
 // Not safe for concurrent use, with one exception: once merged, the keys
 // may be read with for_each() by one thread while another adds keys or
 // looks them up, as long as no merge runs meanwhile.
@@ -15,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +34,8 @@ using KeyDigest = std::array<std::uint64_t, 2>;
 class CompactKeySet {
  public:
   // `keys` in any order, repeats allowed.
-  explicit CompactKeySet(std::vector<std::string> keys = {}, std::string_view field_ends = {});
+  explicit CompactKeySet(std::vector<std::string> keys = {}, std::string_view field_ends = {},
+                         std::optional<char> version_mark = std::nullopt);
 
   bool contains(std::string_view key) const;
   void add(std::string key);
@@ -43,6 +50,7 @@ class CompactKeySet {
 
  private:
   std::string field_ends_;
+  std::optional<char> version_mark_;
   CompactRecordLog merged_;
   std::vector<KeyDigest> merged_hashes_;   // sorted
   std::vector<std::string> pending_;

@@ -64,5 +64,30 @@ TEST(CompactKeySet, ManyMergesKeepEveryKey) {
   EXPECT_EQ(set.merged_size(), expected.size());
 }
 
+// With a version mark an added key replaces, when merged, the keys of its
+// name with other versions; keys loaded together, keys without the mark
+// and names that merely share a head stay.
+TEST(CompactKeySet, AnAddedVersionReplacesTheOthersOfItsName) {
+  CompactKeySet set({"up|a|d/a#1:10", "up|a|d/a#2:20", "up|b|d/b#1:10", "up|b|d/b#x#1:10", "plain"}, "|#", '#');
+  EXPECT_EQ(set.merged_size(), 5u);
+  set.add("up|a|d/a#3:30");
+  set.add("up|b|d/b#1:10");  // the same key again
+  set.add("plain");
+  EXPECT_TRUE(set.contains("up|a|d/a#1:10"));  // until the merge
+  set.merge_pending();
+  EXPECT_EQ(merged_keys(set),
+            (std::vector<std::string>{"plain", "up|a|d/a#3:30", "up|b|d/b#1:10", "up|b|d/b#x#1:10"}));
+  EXPECT_EQ(set.merged_size(), 4u);
+  for (const char* gone : {"up|a|d/a#1:10", "up|a|d/a#2:20"}) EXPECT_FALSE(set.contains(gone)) << gone;
+  for (const char* kept : {"up|a|d/a#3:30", "up|b|d/b#1:10", "up|b|d/b#x#1:10", "plain"})
+    EXPECT_TRUE(set.contains(kept)) << kept;
+
+  // Without a mark every version stays.
+  CompactKeySet unmarked({"up|a|d/a#1:10"}, "|#");
+  unmarked.add("up|a|d/a#3:30");
+  unmarked.merge_pending();
+  EXPECT_EQ(unmarked.merged_size(), 2u);
+}
+
 }  // namespace
 }  // namespace zib::handler_common

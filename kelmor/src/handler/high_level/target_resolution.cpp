@@ -20,10 +20,30 @@ HighLevelResult<domain::InstanceInfo> get_instance_by_name(const domain::KelmorC
   return std::move(found->instance);
 }
 
+namespace {
+
+// A name that no instance has is taken as an instance ID; stored OAuth
+// credentials of another instance never reach one of that ID, so the name
+// names nothing that can be reached: not found, like a space name that
+// names nothing.
+HighLevelResult<std::string> unknown_name_as_id(const domain::KelmorClient& client, const std::string& name) {
+  const domain::TokenManager* manager = client.token_manager();
+  if (manager == nullptr) return name;
+  auto reachable = domain::check_stored_credentials_instance(*manager, name);
+  if (reachable) return name;
+  if (reachable.error().variant() != agent::CliErrorVariant::AuthFailed) {
+    return platform::Unexpected(std::move(reachable).error());
+  }
+  return platform::Unexpected(agent::CliError::not_found(
+      "no Kelmor Instance has the name or ID '" + name + "'; run jov-kelmor ls to list the instances"));
+}
+
+}  // namespace
+
 HighLevelResult<std::string> resolve_instance_id(const domain::KelmorClient& client, const std::string& name) {
   auto found = handler::get_instance_by_name(client, name);
   if (!found) {
-    if (found.error().variant() == agent::CliErrorVariant::NotFound) return name;
+    if (found.error().variant() == agent::CliErrorVariant::NotFound) return unknown_name_as_id(client, name);
     return platform::Unexpected(found.error());
   }
   return or_default_name(found->instance_id, name);

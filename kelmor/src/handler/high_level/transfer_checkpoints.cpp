@@ -15,6 +15,10 @@ HighLevelResult<std::optional<std::string>> read_if_present(const std::filesyste
 // {destination}#{version}"), so that the finished set shares the heads of
 // each field from key to key.
 constexpr std::string_view kBatchKeyFieldEnds = "|#";
+// What ends the identity of a batch key and opens its source's version: an
+// item sent again after its source changed keeps the key of what was sent
+// last.
+constexpr char kBatchKeyVersionMark = '#';
 
 // The record in the checkpoint file at `path`, or the JSON error that names
 // the file, says what is wrong with it and how to start over.
@@ -126,7 +130,7 @@ BatchRecorder::BatchRecorder(BatchReport& report, std::optional<std::filesystem:
                              std::vector<std::string> completed, std::chrono::milliseconds save_interval)
     : report_(report),
       checkpoint_(std::move(checkpoint)),
-      completed_(std::move(completed), kBatchKeyFieldEnds),
+      completed_(std::move(completed), kBatchKeyFieldEnds, kBatchKeyVersionMark),
       save_interval_(save_interval) {
   if (checkpoint_) saver_ = std::thread([this] { save_loop(); });
 }

@@ -95,7 +95,9 @@ struct BatchItemOutcome {
 // costs one rewrite per moment instead of one per file; what was recorded
 // since the last save is saved when the recorder finishes or goes, however
 // the batch ends. A crash thus loses at most the last moment's records,
-// whose items a resumed run transfers again.
+// whose items a resumed run transfers again. An item sent again because its
+// source changed replaces the key of its earlier version, so the file keeps
+// one key per item however often the command runs.
 class BatchRecorder {
  public:
   BatchRecorder(BatchReport& report, std::optional<std::filesystem::path> checkpoint,

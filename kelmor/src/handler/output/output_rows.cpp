@@ -91,6 +91,37 @@ const nlohmann::json* find_row_list(const nlohmann::json& subject,
   return agent::only_row_array_member(subject);
 }
 
+namespace {
+
+// The columns that some row of the value's row list holds.
+std::vector<bool> columns_held(const nlohmann::json* rows, const ColumnList& columns) {
+  std::vector<bool> held(columns.size(), false);
+  if (rows == nullptr) return held;
+  for (const auto& row : *rows) {
+    if (!row.is_object()) continue;
+    for (std::size_t i = 0; i < columns.size(); ++i) held[i] = held[i] || row.contains(columns[i]);
+  }
+  return held;
+}
+
+}  // namespace
+
+bool rows_keep_columns(const nlohmann::json& original, const nlohmann::json& queried, const ColumnList& columns) {
+  const nlohmann::json& subject = table_subject(queried);
+  if (is_plan_record(subject)) return false;
+  const nlohmann::json* rows = find_row_list(subject, columns);
+  if (rows == nullptr) return false;
+  if (rows->empty()) return true;
+  const std::vector<bool> before = columns_held(find_row_list(table_subject(original), columns), columns);
+  const std::vector<bool> after = columns_held(rows, columns);
+  bool any = false;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (before[i] && !after[i]) return false;
+    any = any || after[i];
+  }
+  return any;
+}
+
 agent::TableModel tabular_model(const nlohmann::json& value,
                                 const std::optional<ColumnList>& columns) {
   const nlohmann::json& subject = table_subject(value);

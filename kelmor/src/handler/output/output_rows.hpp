@@ -30,6 +30,13 @@ using agent::is_envelope_value;
 const nlohmann::json* find_row_list(const nlohmann::json& subject,
                                     const std::optional<ColumnList>& columns);
 
+// Whether the rows of `queried` (a --query result of `original`) still
+// carry the columns: every column that some row of the original's row list
+// holds is held by some row of the queried one (a query that selects or
+// filters the command's rows keeps its columns; one that picks other rows
+// or projects fewer members does not). An empty row list carries them.
+bool rows_keep_columns(const nlohmann::json& original, const nlohmann::json& queried, const ColumnList& columns);
+
 // The header and rows that table and CSV output show for a value (normally
 // the envelope after --query). A dry-run plan (a record whose "dry_run" is
 // true) is one record: field and value rows of its fields, then one row per

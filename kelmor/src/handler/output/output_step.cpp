@@ -129,9 +129,11 @@ OutputResult output_envelope(const agent::GlobalArgs& args, const agent::Envelop
   rewrite_command_names(value);
   auto filtered = apply_query_filter(args, value);
   if (!filtered) return platform::Unexpected(std::move(filtered.error()));
-  // The command's columns name members of its own record; a value that
-  // --query reshaped shows the members it has.
-  const bool reshaped = args.query && agent::query_reshapes(*args.query);
+  // The command's columns name members of its own rows: they stay while the
+  // queried rows carry them; rows that --query reshaped show the members
+  // they have.
+  const bool reshaped = args.query && agent::query_reshapes(*args.query) &&
+                        !(columns && rows_keep_columns(value, *filtered, *columns));
   return render_output(args, *filtered, out, reshaped ? std::nullopt : columns);
 }
 

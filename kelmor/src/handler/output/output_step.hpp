@@ -25,7 +25,8 @@ using OutputResult = platform::Expected<void, agent::CliError>;
 
 // Prints a success envelope to `out`. Table and CSV output take their rows
 // from `columns` when given (see find_row_list); once a --query has reshaped
-// the envelope they take rows and columns from the query's result alone.
+// the rows so that they no longer carry the columns (rows_keep_columns),
+// they take rows and columns from the query's result alone.
 // Nothing is written when a step fails; the error is returned.
 OutputResult output_envelope(const agent::GlobalArgs& args, const agent::Envelope& envelope,
                              std::ostream& out,

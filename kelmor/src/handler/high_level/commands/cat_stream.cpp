@@ -79,6 +79,18 @@ class OutputConsumer final : public domain::DownloadConsumer {
   std::uint64_t skipped_crc_ = 0;
 };
 
+// A body whose CRC-64 differs from the file's once the retries are spent:
+// the bytes on the output are not the file's, an I/O error of invalid data
+// rather than a transfer to try again.
+agent::CliError streaming_error(domain::KelmorClientError error) {
+  if (error.kind() == KelmorClientError::Kind::BodyIo &&
+      error.io_error()->kind == platform::IoErrorKind::InvalidData &&
+      error.io_error()->message.starts_with("CRC64 checksum mismatch: ")) {
+    return agent::CliError::io(*error.io_error());
+  }
+  return map_client_error(std::move(error));
+}
+
 }  // namespace
 
 HighLevelResult<domain::FileMeta> stream_file_to(const domain::KelmorClient& client,
@@ -90,7 +102,7 @@ HighLevelResult<domain::FileMeta> stream_file_to(const domain::KelmorClient& cli
           -> platform::Expected<std::unique_ptr<domain::DownloadConsumer>, KelmorClientError> {
         return std::unique_ptr<domain::DownloadConsumer>(std::make_unique<OutputConsumer>(state));
       });
-  if (!meta) return platform::Unexpected(map_client_error(meta.error()));
+  if (!meta) return platform::Unexpected(streaming_error(meta.error()));
   return std::move(*meta);
 }
 

@@ -139,5 +139,63 @@ TEST_F(SyncResumeEndToEnd, ACheckpointSkipsOnlyWhatTheDestinationStillHolds) {
   }
 }
 
+// The same sync run again and again, a source file changing between runs
+// (to another size, then to the same size): each run sends what changed,
+// the checkpoint keeps one key per file, and a run after which nothing
+// changed sends nothing.
+TEST_F(SyncResumeEndToEnd, RepeatedSyncsKeepOneCheckpointKeyPerFile) {
+  const std::map<std::string, std::string> files = {{"a.txt", "alpha"}, {"b.txt", "bravo"}, {"sub/c.txt", "charlie"}};
+  const auto up = dir.path() / "up";
+  struct Case {
+    std::string name;
+    std::string source;
+    std::string destination;
+    bool local_source;
+  };
+  const std::vector<Case> cases = {
+      {"upload", up.string(), "kelmor://i1/s2/up/", true},
+      {"download", "kelmor://i1/s1/src/", (dir.path() / "down").string(), false},
+      {"remote copy", "kelmor://i1/s1/src/", "kelmor://i1/s2/copied/", false},
+  };
+  for (const bool streamed : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name + (streamed ? " without a manifest" : ""));
+      std::filesystem::remove_all(checkpoints());
+      std::filesystem::remove_all(up);
+      std::filesystem::remove_all(dir.path() / "down");
+      const auto change = [&](const std::string& path, const std::string& content) {
+        if (c.local_source) {
+          write_file(up / path, content);
+          // A new time as well, whatever the clock's step.
+          const auto file = up / path;
+          std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(2));
+        } else {
+          service.model().put_file("i1", "s1", "src/" + path, content);
+        }
+      };
+      for (const auto& [path, content] : files) change(path, content);
+      std::vector<std::string> args = {"sync", c.source, c.destination};
+      if (streamed) args.push_back("--no-manifest");
+      const auto run_and_count = [&](std::uint64_t sent) {
+        auto ran = run(args);
+        EXPECT_EQ(ran.exit_code, 0) << ran.stdout_data << ran.stderr_data;
+        EXPECT_EQ(envelope(ran)["data"]["summary"],
+                  (nlohmann::json{{"failed", 0}, {"skipped", files.size() - sent}, {"succeeded", sent},
+                                  {"total", files.size()}}));
+        const auto left = batch_checkpoints();
+        ASSERT_EQ(left.size(), 1u);
+        const auto record = nlohmann::json::parse(read_file(left.front()));
+        EXPECT_EQ(record["completed"].size(), files.size()) << record.dump(1);
+      };
+      run_and_count(files.size());
+      change("a.txt", "alpha, longer now");
+      run_and_count(1);
+      change("a.txt", "alpha, longer too");  // the same size
+      run_and_count(1);
+      run_and_count(0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zib::kelmor::handler

@@ -132,6 +132,23 @@ TEST_F(CatPut, CatRefusesToResumeOntoDifferentBytes) {
   EXPECT_NE(result.stderr_data.find("CRC64 checksum mismatch"), std::string::npos) << result.stderr_data;
 }
 
+// A body whose CRC-64 is wrong on every attempt ends cat as an I/O error
+// of invalid data, its message the two checksums, once the retries are spent.
+TEST_F(CatPut, CatEndsABodyWithTheWrongChecksumAsAnIoError) {
+  const std::string content = random_bytes(64 * 1024, 17);
+  service.model().put_file("i1", "s1", "docs/a.txt", content);
+  service.model().corrupt_next_downloads(1000);
+  auto result = run({"cat", "kelmor://i1/s1/docs/a.txt", "-o", "json"});
+  EXPECT_EQ(result.exit_code, 6) << result.stderr_data;
+  auto error = json::parse(result.stderr_data, nullptr, false);
+  ASSERT_TRUE(error.is_object()) << result.stderr_data;
+  const std::string message = error["error"]["message"].get<std::string>();
+  EXPECT_TRUE(message.starts_with("IO error: CRC64 checksum mismatch: expected ")) << message;
+  EXPECT_NE(message.find(", got "), std::string::npos) << message;
+  EXPECT_EQ(message.find("Transfer failed"), std::string::npos) << message;
+  EXPECT_EQ(error["error"]["exit_code"], 6) << error.dump();
+}
+
 TEST_F(CatPut, PutUploadsStandardInput) {
   struct Case {
     std::string name;

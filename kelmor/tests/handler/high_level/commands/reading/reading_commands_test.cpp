@@ -218,5 +218,53 @@ TEST_F(ReadingCommands, ListingsUnderOAuthSignIn) {
   }
 }
 
+// Stored OAuth credentials of instance i1, and --by-name targets: a name
+// that names no instance is not found (the instance listing is where the
+// names are); a name of another instance is that instance, which the
+// credentials do not reach.
+TEST_F(ReadingCommands, AnInstanceNameThatNamesNothingIsNotFound) {
+  service.model().add_instance("i2", "other");
+  service.model().add_space("i2", "s9", "far");
+  service.accept_bearer_token("oauth-token");
+  const auto credentials = dir.path() / "credentials.toml";
+  {
+    std::ofstream file(credentials);
+    file << "schema_version = 1\n[default.kelmor.oauth]\naccess_token = \"oauth-token\"\n"
+            "refresh_token = \"refresh-token\"\nexpires_at = \"2100-01-01T00:00:00Z\"\ninstance_id = \"i1\"\n";
+  }
+  std::filesystem::permissions(credentials, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  extra_env = {{"KELMOR_AUTH_MODE", "oauth"}, {"ZIB_CREDENTIALS_PATH", credentials.string()}};
+
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::vector<std::string> said;  // in the error's message
+  };
+  const std::vector<Case> cases = {
+      {{"ls", "kelmor://teamdrve/docs/", "--by-name"}, 4, {"'teamdrve'", "jov-kelmor ls"}},
+      {{"ls", "--instance", "teamdrve", "--space", "docs", "--by-name"}, 4, {"'teamdrve'", "jov-kelmor ls"}},
+      {{"cat", "kelmor://teamdrve/docs/docs/a.txt", "--by-name"}, 4, {"'teamdrve'", "jov-kelmor ls"}},
+      {{"ls", "kelmor://main/dcos/", "--by-name"}, 4, {"no such space"}},
+      {{"ls", "kelmor://other/far/", "--by-name"}, 2, {"OAuth credentials belong to a different Kelmor Instance"}},
+      {{"ls", "kelmor://main/docs/docs/", "--by-name"}, 0, {}},
+      {{"ls", "kelmor://i1/docs/docs/", "--by-name"}, 0, {}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(testing::PrintToString(test.args));
+    std::vector<std::string> args = test.args;
+    args.insert(args.end(), {"-o", "json"});
+    const auto result = run(args);
+    EXPECT_EQ(result.exit_code, test.exit_code) << result.stdout_data << result.stderr_data;
+    if (test.exit_code == 0) continue;
+    const auto error = json::parse(result.stderr_data, nullptr, false);
+    ASSERT_TRUE(error.is_object()) << result.stderr_data;
+    const std::string message = error["error"]["message"].get<std::string>();
+    for (const auto& text : test.said) EXPECT_NE(message.find(text), std::string::npos) << text << "\n" << message;
+    if (test.exit_code == 4) {
+      EXPECT_EQ(message.find("different Kelmor Instance"), std::string::npos) << message;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zib::kelmor

@@ -1,5 +1,6 @@
 // Table and CSV output of the drive commands: columns after --query come
-// from the query's result, and a dry-run plan shows as one record.
+// from the query's result unless its rows still carry the command's
+// columns, and a dry-run plan shows as one record.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,6 +52,52 @@ TEST_F(TabularOutput, ColumnsAfterAQueryComeFromItsResult) {
   ASSERT_EQ(listed.size(), 3u);
   EXPECT_EQ(listed[0], "file_path,size,file_type,updated_at,is_folder");
   EXPECT_TRUE(listed[1].starts_with("big.bin,2048,")) << listed[1];
+}
+
+// A query that keeps the listing's rows (the whole envelope, its data)
+// shows them as the command does; one that picks rows without the columns
+// shows the members those rows have.
+TEST_F(TabularOutput, AQueryThatKeepsTheRowsKeepsTheColumns) {
+  service.model().put_file("i1", "s1", "docs/a.txt", "aaa");
+  service.model().put_file("i1", "s1", "docs/sub/b.txt", "bb");
+  const std::vector<std::string> listing = {"ls", "kelmor://i1/s1/docs/"};
+  const auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = listing;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return lines_of(std::move(args));
+  };
+  // The rows a table shows: its lines that begin with "|".
+  const auto table_rows = [](const std::vector<std::string>& lines) {
+    std::vector<std::string> rows;
+    for (const auto& line : lines)
+      if (line.starts_with("|")) rows.push_back(line);
+    return rows;
+  };
+  for (const std::string format : {"csv", "table"}) {
+    SCOPED_TRACE(format);
+    auto plain = with({"-o", format});
+    if (format == "table") plain = table_rows(plain);
+    ASSERT_GE(plain.size(), 3u);
+    EXPECT_NE(plain[0].find("file_path"), std::string::npos) << plain[0];
+    struct Case {
+      std::string query;
+      bool same_rows;
+    };
+    for (const Case& c : {Case{"@", true}, Case{"data", true}, Case{"data.files", false}}) {
+      SCOPED_TRACE(c.query);
+      auto queried = with({"--query", c.query, "-o", format});
+      if (format == "table") queried = table_rows(queried);
+      if (c.same_rows) {
+        EXPECT_EQ(queried, plain);
+        continue;
+      }
+      // Rows of the service's own files, which hold no file_path member.
+      ASSERT_EQ(queried.size(), 2u);  // header and docs/a.txt
+      EXPECT_NE(queried[0].find("FilePath"), std::string::npos) << queried[0];
+      EXPECT_EQ(queried[0].find("file_path"), std::string::npos) << queried[0];
+      EXPECT_NE(queried[1].find("docs/a.txt"), std::string::npos) << queried[1];
+    }
+  }
 }
 
 TEST_F(TabularOutput, ADryRunPlanIsOneRecordWithItsSteps) {
