@@ -38,20 +38,18 @@ int finish(Outcome outcome, const FailedCommand& command, RunIo io) {
   return exit_on_handler_error(command, outcome.error(), io);
 }
 
-Outcome run_zib_cli(const agent::GlobalArgs& args, ZibCliSetCommand& set, const ArgList& list,
-                    RunIo io) {
+Outcome run_zib_cli(const agent::GlobalArgs& args, ZibCliSetCommand& set) {
   if (auto rejected = reject_control_options(args, kCompatibilityWord); !rejected) {
     return Unexpected(std::move(rejected.error()));
   }
-  return zibcli::handler::handle_zib_cli_command(args, std::move(set.command), {io.out, list});
+  return zibcli::handler::handle_zib_cli_command(args, std::move(set.command));
 }
 
-Outcome run_jov_zib(const agent::GlobalArgs& args, const JovZibSetCommand& set,
-                    const ArgList& list, RunIo io) {
+Outcome run_jov_zib(const agent::GlobalArgs& args, const JovZibSetCommand& set) {
   if (auto rejected = reject_psm_options(args, kObjectStorageWord); !rejected) {
     return Unexpected(std::move(rejected.error()));
   }
-  return jovzib::handler::handle_jov_zib_command(args, set.command, {io.out, list});
+  return jovzib::handler::handle_jov_zib_command(args, set.command);
 }
 
 Outcome run_jov_kelmor(const agent::GlobalArgs& args, const KelmorSetCommand& set, RunIo io) {
@@ -86,10 +84,11 @@ CheckResult reject_psm_options(const agent::GlobalArgs& args, std::string_view s
 
 int dispatch_command(Cli& cli, const ArgList& list, RunIo io) {
   agent::GlobalArgs& args = cli.global;
+  args.run.arguments = list;
   if (auto* zib_cli = std::get_if<ZibCliSetCommand>(&cli.command)) {
     args.run = run_context_for(CommandSetKind::Compatibility, std::move(args.run));
     std::string label = zibcli::cli::zib_cli_command_path(zib_cli->command);
-    return finish(run_zib_cli(args, *zib_cli, list, io), {CommandSetKind::Compatibility, args, label, {}}, io);
+    return finish(run_zib_cli(args, *zib_cli), {CommandSetKind::Compatibility, args, label, {}}, io);
   }
   if (auto* jov_zib = std::get_if<JovZibSetCommand>(&cli.command)) {
     if (jov_zib->auth.auth_mode) {
@@ -97,7 +96,7 @@ int dispatch_command(Cli& cli, const ArgList& list, RunIo io) {
     }
     args.run = run_context_for(CommandSetKind::ObjectStorage, std::move(args.run));
     std::string label = jovzib::cli::zib_command_path(jov_zib->command);
-    return finish(run_jov_zib(args, *jov_zib, list, io), {CommandSetKind::ObjectStorage, args, label, {}}, io);
+    return finish(run_jov_zib(args, *jov_zib), {CommandSetKind::ObjectStorage, args, label, {}}, io);
   }
   auto& kelmor = std::get<KelmorSetCommand>(cli.command);
   args.run = run_context_for(CommandSetKind::Drive, std::move(args.run));

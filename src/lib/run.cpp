@@ -82,6 +82,7 @@ int run_uni_cli(const ArgList& run_list, CommandSetKind default_set, RunIo io) {
   std::optional<CommandSetKind> named =
       set_for_invocation_name(invocation_name(run_list.empty() ? "" : run_list.front()));
   agent::RunContext start = start_context_for(named.value_or(default_set));
+  start.results = &io.out;
   start.errors = &io.err;
   ArgList list = move_help_flag_after_path(rewrite_help_word(working_list(run_list, named)));
   return settle_page_output(run_routes(list, start, io), list, named.value_or(default_set), io);

@@ -1,5 +1,6 @@
 #include "lib/zib_root_help.hpp"
 
+#include <string_view>
 #include <vector>
 
 #include "lib/command_set.hpp"
@@ -84,9 +85,7 @@ void append_lines(std::string& page, std::initializer_list<std::string_view> lin
 
 }  // namespace
 
-std::string_view zib_global_options_block() { return kGlobalOptions; }
-
-std::string render_zib_root_usage(std::string_view global_options, const std::string& prefix) {
+std::string zib_root_help_page(const std::string& prefix) {
   std::string page = "ZIB Object Storage CLI \u2014 Agent-Native\n\nUsage:\n";
   constexpr std::string_view kDedicated = "  jov-zib-cli <command> [options]\n";
   constexpr std::string_view kUnified = "  jov-storage-uni-cli jov-zib <command> [options]\n";
@@ -106,7 +105,7 @@ std::string render_zib_root_usage(std::string_view global_options, const std::st
       "  URI:     zib://<bucket>/<key>\n"
       "  Flags:   --bucket <NAME> --key <KEY> / --prefix <PREFIX>\n"
       "\n";
-  page += global_options;
+  page += kGlobalOptions;
   append_lines(page,
                {"", "Unified Authentication:",
                 "  --auth-mode <MODE>  Authentication mode: aksk or unified (env: ZIB_AUTH_MODE)",
@@ -130,8 +129,6 @@ std::string render_zib_root_usage(std::string_view global_options, const std::st
                prefix);
   return page;
 }
-
-std::string zib_root_help_page(const std::string& prefix) { return render_zib_root_usage(kGlobalOptions, prefix); }
 
 std::string jov_zib_zh_root_page(const std::string& prefix) {
   std::string page = "ZIB 对象存储 CLI - 面向 Agent\n\n用法:\n";

@@ -47,19 +47,6 @@ TEST(ZibRootPage, DedicatedAndUnifiedPrefixes) {
   EXPECT_NE(page.find("\n  jov login\n"), std::string::npos);
 }
 
-TEST(ZibRootPage, GlobalOptionsBlockIsTwentyOneFixedLines) {
-  const std::string block(zib_global_options_block());
-  EXPECT_EQ(count_lines(block), 21u);
-  EXPECT_TRUE(block.starts_with("Global Options:\n  -P, --profile <PROFILE>          Configuration"));
-  // The description of the account-id line starts one column further right.
-  EXPECT_NE(block.find("      --account-id <ACCOUNT_ID>     Account ID"), std::string::npos);
-  std::string caller_block = "Global Options:\n  --x  y\n";
-  std::string page = render_zib_root_usage(caller_block, "jov-zib-cli");
-  EXPECT_NE(page.find("  Flags:   --bucket <NAME> --key <KEY> / --prefix <PREFIX>\n\n"
-                      "Global Options:\n  --x  y\n\nUnified Authentication:\n"),
-            std::string::npos);
-}
-
 TEST(ZibCliRootPage, BuiltInTextAndItsPrefixRewrite) {
   const std::string page = read_data("zib_cli_root_page.txt");
   EXPECT_EQ(zib_cli_root_help_text(), page);

@@ -303,6 +303,50 @@ TEST_F(RunTest, HandlersWarnOnTheRunsErrorStream) {
   }
 }
 
+// Every command prints its result on the output stream the run was handed;
+// nothing reaches the process's standard output.
+TEST_F(RunTest, CommandsPrintTheirResultsOnTheRunsOutputStream) {
+  testkit::FakeObjectService fake;
+  fake.add_access_key("AKOUT", "secret-out");
+  fake.put_object("bkt", "a.txt", "hello");
+  const testkit::TempDir home;
+  std::vector<EnvGuard> service;
+  service.push_back(EnvGuard::set("HOME", home.path().string()));
+  for (const std::string prefix : {"ZIB_", "QAVR_ZIB_"}) {
+    service.push_back(EnvGuard::set(prefix + "ENDPOINT", fake.endpoint()));
+    service.push_back(EnvGuard::set(prefix + "REGION", fake.region()));
+    service.push_back(EnvGuard::set(prefix + "ACCESS_KEY", "AKOUT"));
+    service.push_back(EnvGuard::set(prefix + "SECRET_KEY", "secret-out"));
+  }
+  service.push_back(EnvGuard::unset("ZIB_AUTH_MODE"));
+
+  struct Case {
+    ArgList list;
+    std::string command;
+  };
+  const Case cases[] = {
+      {{"jov-zib-cli", "--output", "json", "ls", "zib://bkt"}, "jov-zib ls"},
+      {{"jov-zib-cli", "--output", "json", "stat", "zib://bkt/a.txt"}, "jov-zib stat"},
+      {{"jov-zib-cli", "--output", "json", "ls", "--describe"}, "jov-zib ls"},
+      {{"jov-zib-cli", "--output", "json", "bucket", "list"}, "jov-zib bucket list"},
+      {{"jov-zib-cli", "--output", "json", "bucket", "--describe"}, "jov-zib bucket"},
+      {{"zib-cli", "--output", "json", "ls", "zib://bkt"}, "zib ls"},
+      {{"zib-cli", "--output", "json", "find", "--describe"}, "zib find"},
+      {{"jov-kelmor-cli", "--output", "json", "serve", "--describe"}, "jov-kelmor serve"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::ostringstream process_output;
+    std::streambuf* const kept = std::cout.rdbuf(process_output.rdbuf());
+    Result result = run(c.list);
+    std::cout.rdbuf(kept);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(process_output.str(), "");
+    const nlohmann::json envelope = nlohmann::json::parse(result.out, nullptr, false);
+    EXPECT_TRUE(envelope.is_object() && envelope["command"] == c.command) << result.out;
+  }
+}
+
 TEST(KelmorRootPage, PrefixGoesFirstAndIntoEveryExample) {
   std::string page = kelmor_root_help_page("jov-storage-uni-cli jov-kelmor");
   EXPECT_NE(page.find("Usage:\n  jov-storage-uni-cli jov-kelmor <command> [options]\n"

@@ -12,7 +12,7 @@ namespace zib::agent {
 namespace jmespath = platform::jmespath;
 
 bool query_reshapes(std::optional<std::string_view> query) {
-  return query && !platform::trim_unicode_whitespace(*query).empty();
+  return query && !platform::is_blank(*query);
 }
 
 platform::Expected<nlohmann::json, CliError> apply_query(const nlohmann::json& value,

@@ -4,6 +4,8 @@
 
 namespace zib::agent {
 
+std::ostream& results_stream(const RunContext& run) { return run.results ? *run.results : std::cout; }
+
 std::ostream& error_stream(const RunContext& run) { return run.errors ? *run.errors : std::cerr; }
 
 const std::string& example_prefix(CommandSetKind kind, const ExamplePrefixes& prefixes) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "agent/command_set_kind.hpp"
 
@@ -41,11 +42,19 @@ struct RunContext {
   // The example prefixes of the three sets, chosen by the set the program
   // was started as.
   ExamplePrefixes example_prefixes{};
+  // Where the run's results go; none stands for the process's standard
+  // output.
+  std::ostream* results = nullptr;
   // Where the run's notes, warnings and prompts go; none stands for the
   // process's standard error.
   std::ostream* errors = nullptr;
+  // The argument list the command was parsed from; empty stands for the
+  // process's own.
+  std::vector<std::string> arguments{};
 };
 
+// The run's result stream: the one the entry was given, else std::cout.
+std::ostream& results_stream(const RunContext& run);
 // The run's error stream: the one the entry was given, else std::cerr.
 std::ostream& error_stream(const RunContext& run);
 

@@ -137,7 +137,7 @@ platform::Expected<void, CliError> reject_batch_only_options(std::string_view la
 }
 
 std::optional<std::vector<std::string>> split_comma_list(const std::optional<std::string>& text) {
-  if (!text || platform::trim_unicode_whitespace(*text).empty()) return std::nullopt;
+  if (!text || platform::is_blank(*text)) return std::nullopt;
   std::vector<std::string> pieces;
   std::string_view rest = *text;
   while (true) {

@@ -8,11 +8,6 @@
 
 namespace zib::meta_kit {
 
-std::string probe_url(const std::string& endpoint) {
-  if (endpoint.starts_with("http://") || endpoint.starts_with("https://")) return endpoint;
-  return "https://" + endpoint;
-}
-
 ProbeAnswer probe_endpoint(const std::string& url, platform::HttpClientOptions options) {
   const platform::HttpClient client(std::move(options));
   platform::HttpRequest request;

@@ -22,8 +22,6 @@ struct ProbeAnswer {
   bool is_connect = false;
 };
 
-// The endpoint as a URL: "https://" unless it names its scheme.
-std::string probe_url(const std::string& endpoint);
 
 // Sends HEAD `url` with a client of `options` and times it.
 ProbeAnswer probe_endpoint(const std::string& url, platform::HttpClientOptions options);

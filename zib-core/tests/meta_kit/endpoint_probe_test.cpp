@@ -23,12 +23,6 @@ platform::HttpClientOptions short_options() {
   return options;
 }
 
-TEST(EndpointProbe, UrlGainsHttpsUnlessItNamesAScheme) {
-  EXPECT_EQ(probe_url("zib.example.com"), "https://zib.example.com");
-  EXPECT_EQ(probe_url("http://127.0.0.1:9"), "http://127.0.0.1:9");
-  EXPECT_EQ(probe_url("https://a/b"), "https://a/b");
-}
-
 TEST(EndpointProbe, AnswersBecomePassedOrWarningRows) {
   struct Case {
     int status;

@@ -43,7 +43,7 @@ std::string mask_sensitive_text(const KelmorClient& client, std::string_view tex
   if (const TokenManager* manager = client.token_manager()) {
     if (manager->stored) {
       auto stored = load_stored_oauth_credentials(manager->credentials_path, manager->profile);
-      if (stored && stored->access_token && !platform::trim_unicode_whitespace(*stored->access_token).empty()) {
+      if (stored && stored->access_token && !platform::is_blank(*stored->access_token)) {
         replace_all(out, *stored->access_token);
       }
     } else if (manager->environment_token) {

@@ -31,7 +31,7 @@ CliResult<infra::StoredOAuthCredentials> load_stored_oauth_credentials(const std
 CliResult<TokenManager> resolve_oauth_credential_source(const std::filesystem::path& credentials_path,
                                                         const std::string& profile,
                                                         const KelmorHttpSettings& settings) {
-  if (platform::trim_unicode_whitespace(profile).empty()) {
+  if (platform::is_blank(profile)) {
     return platform::Unexpected(agent::CliError::validation("Invalid profile name: profile must not be empty"));
   }
   std::optional<std::string> env_token = platform::env::get("KELMOR_ACCESS_TOKEN");

@@ -13,7 +13,7 @@ nlohmann::json size_value(std::uint64_t size, bool human_readable) {
 }
 
 std::string file_type_or_file(const std::string& type) {
-  return platform::trim_unicode_whitespace(type).empty() ? std::string("file") : type;
+  return platform::is_blank(type) ? std::string("file") : type;
 }
 
 std::uint64_t non_negative(std::int64_t size) {

@@ -16,6 +16,7 @@
 #include "kelmor/src/handler/model/example_prefix.hpp"
 #include "meta_kit/doctor_kit.hpp"
 #include "platform/text/url_password.hpp"
+#include "platform/text/url_scheme.hpp"
 #include "meta_kit/endpoint_probe.hpp"
 
 namespace zib::kelmor::handler {
@@ -201,8 +202,8 @@ DoctorCheck network_check(const agent::GlobalArgs& args, KelmorAuthMode mode, co
     return row("network", "warning", endpoint.error(), endpoint_fix(*profile),
                {{"live_check", true}, {"skipped", true}});
   }
-  auto answer = services.probe(meta_kit::probe_url(*endpoint), doctor.network_timeout_ms, args.run.user_agent_name);
-  const std::string url = platform::mask_url_password(meta_kit::probe_url(*endpoint));
+  auto answer = services.probe(platform::with_https_scheme(*endpoint), doctor.network_timeout_ms, args.run.user_agent_name);
+  const std::string url = platform::mask_url_password(platform::with_https_scheme(*endpoint));
   if (!answer) {
     return row("network", "failed", "failed to build HTTP client: " + answer.error(), std::nullopt,
                {{"live_check", true}, {"url", url}});

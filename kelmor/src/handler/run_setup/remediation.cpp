@@ -266,20 +266,4 @@ std::optional<AgentErrorCategory> oauth_error_category(std::optional<KelmorAuthM
   return row->category;
 }
 
-std::string unified_error_detail(const CliError& error) {
-  const std::string text = agent::fmt_cli_error(error);
-  const std::size_t open = text.find('[');
-  const std::size_t close = open == std::string::npos ? open : text.find(']', open + 1);
-  if (close != std::string::npos) {
-    const std::string_view code = std::string_view(text).substr(open + 1, close - open - 1);
-    bool usable = !code.empty() && code.size() <= 64;
-    for (const char c : code) {
-      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-      usable = usable && (letter || (c >= '0' && c <= '9') || c == '_' || c == '-');
-    }
-    if (usable) return std::string(code);
-  }
-  return "UnifiedCredentialUnavailable";
-}
-
 }  // namespace zib::kelmor::handler

@@ -48,10 +48,4 @@ RemediationHint error_remediation(std::optional<KelmorAuthMode> requested,
 std::optional<agent::AgentErrorCategory> oauth_error_category(
     std::optional<KelmorAuthMode> requested, const agent::CliError& error);
 
-// The error code of a failed unified-credential lookup: the text between
-// the first "[" of the error's display text and the first "]" after it,
-// when it is 1 to 64 ASCII letters, digits, "_" or "-"; otherwise
-// "UnifiedCredentialUnavailable".
-std::string unified_error_detail(const agent::CliError& error);
-
 }  // namespace zib::kelmor::handler

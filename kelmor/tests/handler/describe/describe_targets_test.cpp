@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "kelmor/src/handler/run_setup/remediation.hpp"
 #include "kelmor/tests/handler/testing/test_messages.hpp"
 
 namespace zib::kelmor::handler {
@@ -60,19 +59,6 @@ TEST(DescribeTargets, DescriptionOfTheCurrentCommand) {
   EXPECT_EQ(other.description, "Unknown high-level command");
   EXPECT_FALSE(other.api);
   EXPECT_FALSE(other.supports_dry_run);
-}
-
-TEST(UnifiedErrorDetail, CodeBetweenBrackets) {
-  const auto detail = [](std::string message) {
-    return unified_error_detail(agent::CliError::auth_failed(std::move(message)));
-  };
-  EXPECT_EQ(detail("lookup failed [TokenExpired-2] later [x]"), "TokenExpired-2");
-  EXPECT_EQ(detail("no brackets"), "UnifiedCredentialUnavailable");
-  EXPECT_EQ(detail("empty []"), "UnifiedCredentialUnavailable");
-  EXPECT_EQ(detail("[a b]"), "UnifiedCredentialUnavailable");
-  EXPECT_EQ(detail("[a.b]"), "UnifiedCredentialUnavailable");
-  EXPECT_EQ(detail("[" + std::string(64, 'a') + "]"), std::string(64, 'a'));
-  EXPECT_EQ(detail("[" + std::string(65, 'a') + "]"), "UnifiedCredentialUnavailable");
 }
 
 }  // namespace

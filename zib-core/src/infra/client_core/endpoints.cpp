@@ -3,6 +3,7 @@
 #include "infra/client_core/url.hpp"
 #include "infra/config/profile_resolution.hpp"
 #include "platform/text/percent_encoding.hpp"
+#include "platform/text/url_scheme.hpp"
 #include "platform/text/whitespace.hpp"
 
 namespace zib::infra {
@@ -71,11 +72,7 @@ ClientResult<void> validate_bucket_name(std::string_view name) {
   return {};
 }
 
-std::string normalize_endpoint(std::string_view text) {
-  const std::string_view trimmed = trim(text);
-  if (trimmed.starts_with("http://") || trimmed.starts_with("https://")) return std::string(trimmed);
-  return "https://" + std::string(trimmed);
-}
+std::string normalize_endpoint(std::string_view text) { return platform::with_https_scheme(trim(text)); }
 
 std::optional<std::string> region_from_endpoint(std::string_view endpoint) {
   const std::string_view trimmed = trim(endpoint);

@@ -83,7 +83,7 @@ Profile env_overrides_zib_without_credentials() { return read_env_overrides("ZIB
 Profile env_overrides_qavr_zib() {
   Profile layer = read_env_overrides("QAVR_ZIB", true);
   auto psm = platform::env::get("QAVR_ZIB_PSM");
-  if (!psm || platform::trim_unicode_whitespace(*psm).empty()) return layer;
+  if (!psm || platform::is_blank(*psm)) return layer;
   layer.psm = std::move(psm);
   layer.idc = platform::env::get("QAVR_ZIB_IDC");
   layer.cluster = platform::env::get("QAVR_ZIB_CLUSTER");

@@ -6,7 +6,7 @@
 namespace zib::infra {
 
 std::string user_agent(std::string_view name) {
-  if (platform::trim_unicode_whitespace(name).empty()) name = "jov-storage-uni-cli";
+  if (platform::is_blank(name)) name = "jov-storage-uni-cli";
   return std::string(name) + "/v" + std::string(platform::product_version());
 }
 

@@ -17,6 +17,6 @@ namespace zib::jovzib::advanced {
 // is the global --query given before the action words.
 platform::Expected<int, agent::CliError> handle_advanced_group_command(
     const agent::GlobalArgs& args, const cli::LowLevelCommand& command,
-    const handler::OutputTarget& target = handler::standard_output_target());
+    const handler::OutputTarget& target);
 
 }  // namespace zib::jovzib::advanced

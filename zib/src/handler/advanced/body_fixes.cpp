@@ -198,7 +198,7 @@ Result<std::string> dataset_create_body(std::string_view body) {
   if (!object) return Unexpected(std::move(object.error()));
   auto id = object->find("TemplateId");
   const std::string text = id != object->end() && id->is_string() ? id->get<std::string>() : "";
-  if (platform::trim_unicode_whitespace(text).empty()) {
+  if (platform::is_blank(text)) {
     return Unexpected(body_error(kDatasetCreate, " requires TemplateId in --config"));
   }
   return serialize_json_object_body(*object);

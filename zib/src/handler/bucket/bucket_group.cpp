@@ -202,8 +202,8 @@ Result<int> printed(handler::OutputStatus status) {
 Result<int> finish(const agent::GlobalArgs& global, infra::ClientResult<agent::Envelope> envelope,
                    const std::optional<handler::ColumnList>& columns = std::nullopt) {
   if (!envelope) return platform::Unexpected(std::move(envelope).error());
-  if (columns) return printed(handler::output_result_with_columns(global, *envelope, columns));
-  return printed(handler::output_result(global, *envelope));
+  if (columns) return printed(handler::output_result_with_columns(global, *envelope, columns, handler::run_output_target(global.run)));
+  return printed(handler::output_result(global, *envelope, handler::run_output_target(global.run)));
 }
 
 Result<int> run_create(const agent::GlobalArgs& global, const handler::ZibRuntime& runtime,
@@ -426,10 +426,11 @@ agent::CommandDescription describe_bucket_action(std::string_view action) {
 Result<int> handle_bucket(const agent::GlobalArgs& global, const cli::LowLevelCommand& command) {
   const bool has_action = !command.action.empty() && command.args && action_text(command.action);
   if (global.describe) {
-    if (!has_action) return printed(handler::output_result(global, describe_bucket_group()));
+    if (!has_action) return printed(handler::output_result(global, describe_bucket_group(), handler::run_output_target(global.run)));
     return printed(handler::output_result(
         global, agent::Envelope::success(label_of(command.action),
-                                         agent::to_json(describe_bucket_action(command.action)))));
+                                         agent::to_json(describe_bucket_action(command.action))),
+        handler::run_output_target(global.run)));
   }
   if (!has_action) {
     return invalid(handler::requires_subcommand_message(handler::set_command(global.run, "bucket")));
@@ -438,7 +439,8 @@ Result<int> handle_bucket(const agent::GlobalArgs& global, const cli::LowLevelCo
   if (global.dry_run) {
     auto result = bucket_dry_run(global, command);
     if (!result) return platform::Unexpected(std::move(result).error());
-    return printed(handler::output_result(global, agent::Envelope::success(label, agent::to_json(*result))));
+    return printed(handler::output_result(global, agent::Envelope::success(label, agent::to_json(*result)),
+                                           handler::run_output_target(global.run)));
   }
   auto console = handler_common::process_console(global.run);
   const bool can_prompt = handler_common::is_interactive(console, global.quiet);

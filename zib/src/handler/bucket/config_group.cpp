@@ -26,16 +26,18 @@ Result<int> printed(handler::OutputStatus status) {
 
 Result<int> describe(const agent::GlobalArgs& args, const ConfigGroup& group,
                      const ConfigActionRow* action, const cli::LowLevelCommand& command) {
-  if (!action || !command.args) return printed(handler::output_result(args, describe_config_group(group)));
+  if (!action || !command.args) return printed(handler::output_result(args, describe_config_group(group), handler::run_output_target(args.run)));
   auto operation = build_config_operation(group, *action, *command.args);
   if (operation) {
     return printed(handler::output_result(
         args, agent::Envelope::success(operation->command,
-                                       agent::to_json(describe_action(*operation, args.run.example_prefixes.object_storage)))));
+                                       agent::to_json(describe_action(*operation, args.run.example_prefixes.object_storage))),
+        handler::run_output_target(args.run)));
   }
   const std::string path = advanced::described_action_path(group_label(group), command.action);
   if (auto metadata = registry::describe_command_metadata(path, args.run.example_prefixes.object_storage)) {
-    return printed(handler::output_result(args, agent::Envelope::success(path, agent::to_json(*metadata))));
+    return printed(handler::output_result(args, agent::Envelope::success(path, agent::to_json(*metadata)),
+                                           handler::run_output_target(args.run)));
   }
   return platform::Unexpected(std::move(operation).error());
 }
@@ -57,7 +59,7 @@ Result<int> send(const agent::GlobalArgs& args, const BucketConfigOperation& ope
                                                  method_name(operation.method), operation.bucket,
                                                  operation.query, operation.headers, operation.body, keys);
   if (!envelope) return platform::Unexpected(std::move(envelope).error());
-  return printed(handler::output_result(args, *envelope));
+  return printed(handler::output_result(args, *envelope, handler::run_output_target(args.run)));
 }
 
 }  // namespace
@@ -80,7 +82,7 @@ Result<int> handle_group(const agent::GlobalArgs& args, const cli::LowLevelComma
   }
   auto operation = build_config_operation(*group, *action, *command.args);
   if (!operation) return platform::Unexpected(std::move(operation).error());
-  if (args.dry_run) return printed(handler::output_result(args, dry_run(*operation)));
+  if (args.dry_run) return printed(handler::output_result(args, dry_run(*operation), handler::run_output_target(args.run)));
   if (operation->destructive) {
     const std::string shown = handler::shown_confirm_target(operation->command, operation->bucket);
     auto console = handler_common::process_console(args.run);

@@ -48,7 +48,7 @@ platform::Expected<MkdirTarget, CliError> mkdir_target(const std::optional<std::
   if (!uri) return Unexpected(std::move(uri).error());
   std::string_view rest = *uri->key;
   while (rest.starts_with('/')) rest.remove_prefix(1);
-  if (platform::trim_unicode_whitespace(rest).empty()) {
+  if (platform::is_blank(rest)) {
     return Unexpected(CliError::validation(std::string(command) + " requires a non-empty folder key"));
   }
   std::string folder(rest);

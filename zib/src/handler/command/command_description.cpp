@@ -71,8 +71,8 @@ platform::Expected<void, CliError> validate_zib_target(std::string_view text,
 platform::Expected<void, CliError> validate_transfer_pair(std::string_view source,
                                                           std::string_view destination,
                                                           bool source_may_be_prefix) {
-  if (platform::trim_unicode_whitespace(source).empty() ||
-      platform::trim_unicode_whitespace(destination).empty()) {
+  if (platform::is_blank(source) ||
+      platform::is_blank(destination)) {
     return Unexpected(CliError::validation("source and destination must not be empty"));
   }
   if (source == destination) {
@@ -97,7 +97,7 @@ platform::Expected<std::string, CliError> require_bucket_only_target(std::string
 
 platform::Expected<std::string, CliError> parse_bucket_target(std::string_view text) {
   if (text.starts_with(kZibScheme)) return require_bucket_only_target(text);
-  if (!platform::trim_unicode_whitespace(text).empty() && text.find('/') == std::string_view::npos) {
+  if (!platform::is_blank(text) && text.find('/') == std::string_view::npos) {
     return std::string(text);
   }
   return Unexpected(

@@ -13,6 +13,7 @@
 #include "zib/src/handler/group_docs/group_docs.hpp"
 #include "zib/src/handler/high_level/high_level_entry.hpp"
 #include "zib/src/handler/meta/meta_commands.hpp"
+#include "zib/src/handler/output/output.hpp"
 #include "zib/src/handler/multipart/multipart_entry.hpp"
 #include "zib/src/handler/object/object_entry.hpp"
 #include "zib/src/registry/command_groups.hpp"
@@ -104,8 +105,8 @@ Outcome run_low_level(const agent::GlobalArgs& args, const LowLevelCommand& comm
 }  // namespace
 
 Outcome handle_jov_zib_command(const agent::GlobalArgs& args,
-                               const std::optional<jovzib::cli::ZibCommand>& command,
-                               const jovzib::handler::OutputTarget& target) {
+                               const std::optional<jovzib::cli::ZibCommand>& command) {
+  const OutputTarget target = run_output_target(args.run);
   if (!command) {
     if (!args.describe) {
       return Unexpected(

@@ -45,7 +45,7 @@ TransferCommandResult run_local_cp(const agent::GlobalArgs& args, const ZibRunti
     auto paths = resolve_batch_paths(runtime, cp, kCpLabel);
     if (!paths) return Unexpected(std::move(paths).error());
     return run_local_copy_batch(local_batch_confirmation(args, cp.source, cp.destination, false), runtime, cp,
-                                paths->report, paths->manifest);
+                                paths->report, paths->manifest, {run_output_target(args.run), std::nullopt});
   }
   if (auto refused = handler_common::reject_batch_only_options(current_display_command(args.run, kCpLabel),
                                                                batch_only_options_of(cp));
@@ -58,7 +58,7 @@ TransferCommandResult run_local_cp(const agent::GlobalArgs& args, const ZibRunti
   if (!destination) return Unexpected(std::move(destination).error());
   LocalCopyOptions options;
   options.overwrite = settings->overwrite_strategy;
-  auto copied = copy_local_file(args, cp.source, *destination, options);
+  auto copied = copy_local_file(args, cp.source, *destination, options, run_output_target(args.run));
   if (!copied) return Unexpected(std::move(copied).error());
   return 0;
 }
@@ -85,7 +85,8 @@ TransferCommandResult run_single_cp(const agent::GlobalArgs& args, const ZibRunt
     auto marker = parse_remote_uri_opt(cp.source);
     if (!marker) return Unexpected(std::move(marker).error());
     if (*marker) {
-      auto made = make_local_directory(args, cp.source, std::filesystem::path(*destination), DownloadContext{});
+      auto made = make_local_directory(args, cp.source, std::filesystem::path(*destination), DownloadContext{},
+                                       run_output_target(args.run));
       if (!made) return Unexpected(std::move(made).error());
       return 0;
     }
@@ -99,7 +100,9 @@ TransferCommandResult run_single_cp(const agent::GlobalArgs& args, const ZibRunt
   finish_transfer_progress(bar, outcome.has_value());
   if (!outcome) return Unexpected(std::move(outcome).error());
   const std::string operation = transfer_operation_name(cp.source, *destination);
-  if (auto printed = output_single_transfer(args, kCpLabel, operation, cp.source, *destination, *outcome); !printed) {
+  if (auto printed = output_single_transfer(args, kCpLabel, operation, cp.source, *destination, *outcome,
+                                            run_output_target(args.run));
+      !printed) {
     return Unexpected(std::move(printed).error());
   }
   return 0;
@@ -174,7 +177,8 @@ TransferCommandResult run_planned_cp(const RecursiveCp& run) {
   }
   if (unreachable) return Unexpected(*unreachable);
   summary["status"] = report->failed() > 0 ? "partial_failure" : "succeeded";
-  if (auto printed = output_result(run.args, agent::Envelope::success(std::string(kCpLabel), std::move(summary)));
+  if (auto printed = output_result(run.args, agent::Envelope::success(std::string(kCpLabel), std::move(summary)),
+                                     run_output_target(run.args.run));
       !printed) {
     return Unexpected(std::move(printed).error());
   }
@@ -252,7 +256,7 @@ TransferCommandResult run_streamed_cp(const RecursiveCp& run) {
   if (auto unreachable = streamed.unreachable()) return Unexpected(std::move(*unreachable));
   if (!discovered) return Unexpected(std::move(discovered).error());
   if (auto printed = output_batch_summary(run.args, kCpLabel, run.cp.source, run.cp.destination, *report_path,
-                                          std::nullopt, *report);
+                                          std::nullopt, *report, run_output_target(run.args.run));
       !printed) {
     return Unexpected(std::move(printed).error());
   }

@@ -36,7 +36,7 @@ constexpr const char* kScanningFirstWarning =
     "dry-run lists objects to estimate impact; it sends no mutating request and changes no local file";
 
 Result print_envelope(const agent::GlobalArgs& args, const agent::Envelope& envelope) {
-  if (auto printed = output_result(args, envelope); !printed) return platform::Unexpected(printed.error());
+  if (auto printed = output_result(args, envelope, run_output_target(args.run)); !printed) return platform::Unexpected(printed.error());
   return 0;
 }
 

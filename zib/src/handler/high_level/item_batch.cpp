@@ -130,7 +130,7 @@ nlohmann::json batch_summary_data(std::string_view path, std::uint64_t planned, 
 HandlerResult<int> print_batch_summary(const agent::GlobalArgs& args, std::string_view label, nlohmann::json data,
                                        const BatchReport& report) {
   auto envelope = agent::success_envelope_for_binary(args.run, label, std::move(data));
-  if (auto printed = output_result_with_columns(args, envelope, std::nullopt); !printed) {
+  if (auto printed = output_result_with_columns(args, envelope, std::nullopt, run_output_target(args.run)); !printed) {
     return platform::Unexpected(printed.error());
   }
   return report.failed() == 0 ? 0 : 1;

@@ -107,7 +107,7 @@ CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, c
                       {"manifest_path", find.manifest_path ? nlohmann::json(*expanded_path_string(find.manifest_path)) : nullptr}};
   auto envelope = agent::Envelope::success(label, std::move(data))
                       .with_pagination(agent::Pagination{std::nullopt, std::nullopt, count});
-  if (auto printed = output_result_with_columns(args, envelope, std::nullopt); !printed) {
+  if (auto printed = output_result_with_columns(args, envelope, std::nullopt, run_output_target(args.run)); !printed) {
     return platform::Unexpected(printed.error());
   }
   return 0;
@@ -162,7 +162,7 @@ CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& ru
   output.listed_hierarchically = true;
   output.prefix_concurrency = *list_concurrency;
   auto envelope = agent::Envelope::success(label, du_output_value(stats, output));
-  if (auto printed = output_result_with_columns(args, envelope, std::nullopt); !printed) {
+  if (auto printed = output_result_with_columns(args, envelope, std::nullopt, run_output_target(args.run)); !printed) {
     return platform::Unexpected(printed.error());
   }
   return 0;

@@ -188,7 +188,8 @@ TransferCommandResult run_single_mv(const agent::GlobalArgs& args, const ZibRunt
   auto deleted = local_source ? remove_local_source_beneath(fs::path(*item.source_root), mv.source, copied->sent_file)
                               : delete_remote_source(client, mv.source, source_etag);
   if (!deleted) return Unexpected(std::move(deleted).error());
-  if (auto printed = output_single_transfer(args, kMvLabel, "copy-delete", mv.source, *destination, *copied);
+  if (auto printed = output_single_transfer(args, kMvLabel, "copy-delete", mv.source, *destination, *copied,
+                                            run_output_target(args.run));
       !printed) {
     return Unexpected(std::move(printed).error());
   }
@@ -255,7 +256,7 @@ TransferCommandResult finish_mv(const RecursiveMv& run, BatchReport& report,
   }
   if (moves.unreachable) return Unexpected(*moves.unreachable);
   if (auto printed = output_batch_summary(run.args, kMvLabel, run.mv.source, run.mv.destination, run.report_path,
-                                          manifest_path, moves.items);
+                                          manifest_path, moves.items, run_output_target(run.args.run));
       !printed) {
     return Unexpected(std::move(printed).error());
   }
@@ -275,7 +276,8 @@ TransferCommandResult run_recursive_rename(const RecursiveMv& run, const SameBuc
   for (auto& [name, value] : recursive_rename_query(move)) query[name] = value;
   auto renamed = domain::execute_object_request(run.client, kRecursiveRenameLabel, "PUT", move.bucket,
                                                 move.source_prefix, query, recursive_mkdir_headers(), std::nullopt);
-  const RenameEnding ending{run.args, run.runtime, run.mv, move, run.report_path, run.manifest_path};
+  const RenameEnding ending{run.args, run.runtime, run.mv, move, run.report_path, run.manifest_path,
+                            run_output_target(run.args.run)};
   if (!renamed) return finish_recursive_rename_failure(ending, *report, renamed.error());
   return finish_recursive_rename_success(ending, *report, renamed->request_id());
 }
@@ -582,7 +584,7 @@ TransferCommandResult run_streamed_mv(const RecursiveMv& run) {
   if (!listing) return Unexpected(std::move(listing).error());
   if (!pruned) return Unexpected(std::move(pruned).error());
   if (auto printed = output_batch_summary(run.args, kMvLabel, run.mv.source, run.mv.destination, run.report_path,
-                                          std::nullopt, moves.items);
+                                          std::nullopt, moves.items, run_output_target(run.args.run));
       !printed) {
     return Unexpected(std::move(printed).error());
   }
@@ -639,7 +641,8 @@ TransferCommandResult run_local_mv(const agent::GlobalArgs& args, const ZibRunti
   if (mv.recursive) {
     auto paths = resolve_batch_paths(runtime, mv, kMvLabel);
     if (!paths) return Unexpected(std::move(paths).error());
-    return run_local_move_batch(args, runtime, mv, paths->report, paths->manifest);
+    return run_local_move_batch(args, runtime, mv, paths->report, paths->manifest,
+                                {run_output_target(args.run), std::nullopt});
   }
   if (auto refused = handler_common::reject_batch_only_options(current_display_command(args.run, kMvLabel),
                                                                batch_only_options_of(mv));
@@ -653,7 +656,7 @@ TransferCommandResult run_local_mv(const agent::GlobalArgs& args, const ZibRunti
   LocalCopyOptions options;
   options.overwrite = settings->overwrite_strategy;
   options.read_beneath = fs::path(mv.source).parent_path();
-  auto copied = copy_local_file(args, mv.source, *destination, options);
+  auto copied = copy_local_file(args, mv.source, *destination, options, run_output_target(args.run));
   if (!copied) return Unexpected(std::move(copied).error());
   if (copied->skipped) return Unexpected(skipped_copy(args.run));
   if (auto removed = remove_local_source_beneath(*options.read_beneath, mv.source, copied->sent_file); !removed) {

@@ -72,7 +72,7 @@ agent::Envelope relabeled(const agent::Envelope& envelope, std::string label) {
 }
 
 CommandResult print(const agent::GlobalArgs& args, const agent::Envelope& envelope) {
-  if (auto printed = output_result(args, envelope); !printed) return platform::Unexpected(printed.error());
+  if (auto printed = output_result(args, envelope, run_output_target(args.run)); !printed) return platform::Unexpected(printed.error());
   return 0;
 }
 
@@ -126,7 +126,7 @@ CommandResult list_all_buckets(const agent::GlobalArgs& args, const infra::ZibCl
   envelope.with_pagination(agent::Pagination{std::nullopt, std::nullopt, kept});
   if (listed->request_id()) envelope.with_request_id(listed->request_id());
   auto columns = parse_ls_columns(ls.columns, default_ls_bucket_columns());
-  if (auto printed = output_result_with_columns(args, envelope, columns); !printed) {
+  if (auto printed = output_result_with_columns(args, envelope, columns, run_output_target(args.run)); !printed) {
     return platform::Unexpected(printed.error());
   }
   return 0;
@@ -203,7 +203,7 @@ CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, c
   auto envelope = agent::Envelope::success(set_command(args.run, "ls"), std::move(data));
   envelope.with_pagination(agent::Pagination{next_token, std::nullopt, entry_count});
   auto columns = parse_ls_columns(ls.columns, default_ls_object_columns());
-  if (auto printed = output_result_with_columns(args, envelope, columns); !printed) {
+  if (auto printed = output_result_with_columns(args, envelope, columns, run_output_target(args.run)); !printed) {
     return platform::Unexpected(printed.error());
   }
   return 0;
@@ -305,7 +305,7 @@ CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, c
   data["url"] = platform::mask_url_password(*url + "?" + client.build_query_string(query));
   data["expires"] = presign.expires;
   auto envelope = agent::Envelope::success(set_command(args.run, "presign"), std::move(data));
-  if (auto printed = output_result_with_columns(args, envelope, std::nullopt); !printed) {
+  if (auto printed = output_result_with_columns(args, envelope, std::nullopt, run_output_target(args.run)); !printed) {
     return platform::Unexpected(printed.error());
   }
   return 0;
@@ -375,7 +375,7 @@ CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, c
                       {"response", std::move(last_response)}};
   auto envelope = agent::Envelope::success(set_command(args.run, "mkdir"), std::move(data));
   if (service_request_id) envelope.with_request_id(service_request_id);
-  if (auto printed = output_result_with_columns(args, envelope, std::nullopt); !printed) {
+  if (auto printed = output_result_with_columns(args, envelope, std::nullopt, run_output_target(args.run)); !printed) {
     return platform::Unexpected(printed.error());
   }
   return 0;

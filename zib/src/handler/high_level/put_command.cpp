@@ -90,7 +90,7 @@ TransferCommandResult print_put(const agent::GlobalArgs& args, nlohmann::json re
                                 const agent::Envelope& response) {
   auto envelope = agent::success_envelope_for_binary(args.run, kPutLabel, std::move(record));
   if (response.request_id()) envelope.with_request_id(response.request_id());
-  if (auto printed = output_result_with_columns(args, envelope, std::nullopt); !printed) {
+  if (auto printed = output_result_with_columns(args, envelope, std::nullopt, run_output_target(args.run)); !printed) {
     return Unexpected(std::move(printed).error());
   }
   return 0;

@@ -35,7 +35,7 @@ RestoreResult restore_one_object(const agent::GlobalArgs& args, const infra::Zib
   if (!body) return platform::Unexpected(body.error());
   auto restored = restore_object(client, uri->bucket, *uri->key, *body, restore.version_id);
   if (!restored) return platform::Unexpected(restored.error());
-  if (auto printed = output_result(args, *restored); !printed) return platform::Unexpected(printed.error());
+  if (auto printed = output_result(args, *restored, run_output_target(args.run)); !printed) return platform::Unexpected(printed.error());
   return 0;
 }
 

@@ -42,7 +42,7 @@ CommandResult delete_one_object(const agent::GlobalArgs& args, const infra::ZibC
   auto deleted =
       domain::execute_object_request(client, kRmLabel, "DELETE", uri->bucket, *uri->key, {}, {}, std::nullopt);
   if (!deleted) return platform::Unexpected(deleted.error());
-  if (auto printed = output_result(args, *deleted); !printed) return platform::Unexpected(printed.error());
+  if (auto printed = output_result(args, *deleted, run_output_target(args.run)); !printed) return platform::Unexpected(printed.error());
   return 0;
 }
 

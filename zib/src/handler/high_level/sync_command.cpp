@@ -483,7 +483,8 @@ TransferCommandResult handle_sync_upload(const SyncRun& run) {
                                   {"report_path", optional_text_json(run.report_path)},
                                   {"status", report->failed() > 0 ? "partial_failure" : "succeeded"}};
   if (auto printed = output_result_with_columns(
-          run.args, agent::success_envelope_for_binary(run.args.run, kSyncLabel, summary), std::nullopt);
+          run.args, agent::success_envelope_for_binary(run.args.run, kSyncLabel, summary), std::nullopt,
+          run_output_target(run.args.run));
       !printed) {
     return Unexpected(std::move(printed).error());
   }
@@ -502,7 +503,7 @@ std::optional<TransferCommandResult> run_without_client(const agent::GlobalArgs&
                                                         const cli::SyncArgs& sync) {
   if (!is_local_only_transfer(sync.source, sync.destination)) return std::nullopt;
   return run_local_sync_batch(local_batch_confirmation(args, sync.source, sync.destination, sync.delete_extraneous),
-                              runtime, sync);
+                              runtime, sync, {run_output_target(args.run), std::nullopt});
 }
 
 std::optional<std::string> bandwidth_limit(const cli::SyncArgs& sync) { return sync.bandwidth_limit; }
@@ -550,7 +551,8 @@ TransferCommandResult run_high_level(const agent::GlobalArgs& args, const ZibRun
                                   {"report_path", optional_text_json(run.report_path)},
                                   {"status", counts->failed > 0 ? "partial_failure" : "succeeded"}};
   if (auto printed =
-          output_result_with_columns(args, agent::success_envelope_for_binary(args.run, kSyncLabel, summary), std::nullopt);
+          output_result_with_columns(args, agent::success_envelope_for_binary(args.run, kSyncLabel, summary), std::nullopt,
+                                     run_output_target(args.run));
       !printed) {
     return Unexpected(std::move(printed).error());
   }

@@ -63,7 +63,7 @@ FinishedItem transfer_one(const PlannedBatch& batch, TransferItem item) {
 // printed fails its item.
 TransferResult printed_result(const agent::GlobalArgs& args, FinishedItem& done) {
   if (done.own_envelope && done.result) {
-    if (auto printed = output_result(args, *done.own_envelope); !printed) return Unexpected(std::move(printed).error());
+    if (auto printed = output_result(args, *done.own_envelope, run_output_target(args.run)); !printed) return Unexpected(std::move(printed).error());
   }
   return std::move(done.result);
 }

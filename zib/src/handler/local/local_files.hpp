@@ -78,6 +78,6 @@ LocalResult<TransferOutcome> copy_local_file(const agent::GlobalArgs& args,
                                              const std::filesystem::path& source,
                                              const std::filesystem::path& destination,
                                              const LocalCopyOptions& options,
-                                             const OutputTarget& target = standard_output_target());
+                                             const OutputTarget& target);
 
 }  // namespace zib::jovzib::handler

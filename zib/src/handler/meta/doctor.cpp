@@ -14,6 +14,7 @@
 #include "meta_kit/endpoint_probe.hpp"
 #include "platform/json/json_or_null.hpp"
 #include "platform/text/url_password.hpp"
+#include "platform/text/url_scheme.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/version/version.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
@@ -177,7 +178,7 @@ DoctorCheck network_check(const cli::DoctorArgs& doctor, const infra::Profile& p
   options.connect_timeout = std::chrono::milliseconds(doctor.network_timeout_ms);
   options.total_timeout = std::chrono::milliseconds(doctor.network_timeout_ms);
   options.max_connections = 0;
-  const std::string url = meta_kit::probe_url(*endpoint);
+  const std::string url = platform::with_https_scheme(*endpoint);
   const meta_kit::ProbeAnswer answer = meta_kit::probe_endpoint(url, std::move(options));
   json details = {{"has_explicit_endpoint", true}, {"has_region", has_region}};
   if (answer.status) details["region"] = platform::json_or_null(profile.region);

@@ -1,5 +1,6 @@
 #include "zib/src/handler/meta/meta_commands.hpp"
 
+#include <iostream>
 #include <string>
 #include <utility>
 #include <variant>

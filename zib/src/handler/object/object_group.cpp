@@ -60,7 +60,8 @@ Result<void> print(const agent::GlobalArgs& args, const ObjectSession& session, 
 }  // namespace
 
 ObjectSession process_session(const agent::RunContext& run) {
-  return ObjectSession{&std::cin, &std::cout, handler::standard_output_target(), handler_common::process_console(run)};
+  return ObjectSession{&std::cin, &agent::results_stream(run), handler::run_output_target(run),
+                       handler_common::process_console(run)};
 }
 
 Result<void> ensure_irreversible_write(const agent::GlobalArgs& args, std::string_view label,

@@ -26,8 +26,8 @@ struct ObjectSession {
   handler_common::ConfirmConsole console;
 };
 
-// The process's standard input and output, and the run's error stream for
-// prompts.
+// The process's standard input, the run's output, and the run's error
+// stream for prompts.
 ObjectSession process_session(const agent::RunContext& run);
 
 // 0 when --describe or --dry-run answered the command; nullopt when the

@@ -94,8 +94,8 @@ CliError rendering_error(agent::OutputFormat format, const std::exception& error
 
 }  // namespace
 
-OutputTarget standard_output_target() {
-  return OutputTarget{std::cout, platform::process_arguments()};
+OutputTarget run_output_target(const agent::RunContext& run) {
+  return OutputTarget{agent::results_stream(run), run.arguments.empty() ? platform::process_arguments() : run.arguments};
 }
 
 OutputStatus output_result(const GlobalArgs& args, const json& value, const OutputTarget& target) {

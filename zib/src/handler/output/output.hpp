@@ -6,7 +6,6 @@
 // chosen format. Nothing is printed when a step fails (in table format the
 // lines already printed stay).
 
-#include <iostream>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -20,6 +19,7 @@
 #include "agent/envelope.hpp"
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
+#include "agent/run_context.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/handler/output/table_rendering.hpp"
 
@@ -36,22 +36,24 @@ struct OutputTarget {
   std::vector<std::string> process_args;
 };
 
-// Standard output and the argument list the operating system holds.
-OutputTarget standard_output_target();
+// The run's result stream and the argument list its command was parsed
+// from (the process's standard output and argument list when the run names
+// none).
+OutputTarget run_output_target(const agent::RunContext& run);
 
 OutputStatus output_result(const GlobalArgs& args, const nlohmann::json& value,
-                           const OutputTarget& target = standard_output_target());
+                           const OutputTarget& target);
 OutputStatus output_result(const GlobalArgs& args, const agent::Envelope& envelope,
-                           const OutputTarget& target = standard_output_target());
+                           const OutputTarget& target);
 OutputStatus output_result(const GlobalArgs& args, const agent::CommandDescription& description,
-                           const OutputTarget& target = standard_output_target());
+                           const OutputTarget& target);
 OutputStatus output_result(const GlobalArgs& args, const agent::DryRunResult& dry_run,
-                           const OutputTarget& target = standard_output_target());
+                           const OutputTarget& target);
 
 // For list commands: the same, with the columns that table and csv show.
 OutputStatus output_result_with_columns(const GlobalArgs& args, const agent::Envelope& envelope,
                                         const std::optional<ColumnList>& columns,
-                                        const OutputTarget& target = standard_output_target());
+                                        const OutputTarget& target);
 
 // True when the result is printed in Chinese: the documentation language is
 // exactly "zh" and the object-storage set (not the compatibility set) runs.
@@ -74,6 +76,6 @@ platform::Expected<nlohmann::json, CliError> apply_query_filter(const GlobalArgs
 // is a terminal, json otherwise), one text followed by a line break.
 OutputStatus render_output(const GlobalArgs& args, const nlohmann::json& value,
                            const std::optional<ColumnList>& columns,
-                           std::ostream& out = std::cout);
+                           std::ostream& out);
 
 }  // namespace zib::jovzib::handler

@@ -23,7 +23,7 @@ bool is_token_character(char c) {
 CliError invalid(std::string text) { return CliError::validation(std::move(text)); }
 
 HandlerResult<std::map<std::string, std::string>> parse_metadata(std::string_view text) {
-  if (platform::trim_unicode_whitespace(text).empty()) {
+  if (platform::is_blank(text)) {
     return Unexpected(invalid("invalid --meta: expected key=value pairs separated by '#'"));
   }
   std::map<std::string, std::string> metadata;

@@ -38,7 +38,7 @@ HandlerResult<ItemOutcome> make_marker_folder(const agent::GlobalArgs& args, con
   agent::GlobalArgs unprinted = args;
   unprinted.verbose = false;
   const std::filesystem::path folder{std::string(destination)};
-  auto made = make_local_directory(unprinted, source, folder, context);
+  auto made = make_local_directory(unprinted, source, folder, context, run_output_target(unprinted.run));
   if (!made) return Unexpected(std::move(made).error());
   ItemOutcome outcome;
   outcome.local = std::move(*made);
@@ -133,7 +133,8 @@ HandlerResult<ItemOutcome> execute_single_transfer(const infra::ZibClient& clien
   options.overwrite = settings.overwrite;
   options.no_output = true;
   if (settings.local_root) options.within = *settings.local_root;
-  auto copied = copy_local_file(args, std::string(source), std::string(destination), options);
+  auto copied = copy_local_file(args, std::string(source), std::string(destination), options,
+                                run_output_target(args.run));
   if (!copied) return Unexpected(std::move(copied).error());
   ItemOutcome outcome;
   outcome.skipped = copied->skipped;

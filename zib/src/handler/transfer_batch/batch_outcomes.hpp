@@ -52,6 +52,6 @@ void record_delete_source_outcome(BatchReport& report, const handler_common::Pro
 OutputStatus output_single_transfer(const agent::GlobalArgs& args, std::string_view label,
                                     std::string_view operation, std::string_view source,
                                     std::string_view destination, const TransferOutcome& outcome,
-                                    const OutputTarget& target = standard_output_target());
+                                    const OutputTarget& target);
 
 }  // namespace zib::jovzib::handler

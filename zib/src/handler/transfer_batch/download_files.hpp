@@ -55,6 +55,6 @@ agent::Envelope local_directory_envelope(std::string_view source, const std::fil
 HandlerResult<TransferOutcome> make_local_directory(
     const agent::GlobalArgs& args, std::string_view source,
     const std::filesystem::path& destination, const DownloadContext& context,
-    const OutputTarget& target = standard_output_target());
+    const OutputTarget& target);
 
 }  // namespace zib::jovzib::handler

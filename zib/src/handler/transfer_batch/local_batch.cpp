@@ -109,7 +109,7 @@ PlanResult<TransferOutcome> copy_item(const agent::GlobalArgs& args, const Trans
   copy.no_output = true;
   copy.within = fs::path(std::string(destination_root));
   copy.read_beneath = read_beneath;
-  return copy_local_file(args, item.source, item.destination, copy);
+  return copy_local_file(args, item.source, item.destination, copy, run_output_target(args.run));
 }
 
 PlanResult<int> close_batch(const agent::GlobalArgs& args, const ZibRuntime& runtime,

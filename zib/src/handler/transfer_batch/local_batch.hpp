@@ -24,7 +24,7 @@ inline constexpr std::string_view kMvLabel = "jov-zib mv";
 
 // Where a local batch prints and asks.
 struct LocalBatchIo {
-  OutputTarget output = standard_output_target();
+  OutputTarget output;
   // None: the process's standard input and the run's error stream.
   std::optional<handler_common::ConfirmConsole> console;
 };
@@ -36,7 +36,7 @@ OutputStatus output_batch_summary(const agent::GlobalArgs& args, std::string_vie
                                   const std::optional<std::string>& report_path,
                                   const std::optional<std::string>& manifest_path,
                                   const BatchReport& report,
-                                  const OutputTarget& target = standard_output_target());
+                                  const OutputTarget& target);
 
 // The counts a summary shows when they are not the report's steps (a move
 // counts moved items, each a copy and a delete in the report).
@@ -50,7 +50,7 @@ OutputStatus output_batch_summary(const agent::GlobalArgs& args, std::string_vie
                                   const std::optional<std::string>& report_path,
                                   const std::optional<std::string>& manifest_path,
                                   const BatchCounts& counts,
-                                  const OutputTarget& target = standard_output_target());
+                                  const OutputTarget& target);
 
 // Every file below the source folder as a planned transfer into the
 // destination folder, and the links passed over; the source must be a
@@ -65,12 +65,12 @@ PlanResult<int> run_local_copy_batch(const agent::GlobalArgs& args, const ZibRun
                                      const cli::CpArgs& options,
                                      const std::optional<std::string>& report_path,
                                      const std::optional<std::string>& manifest_path,
-                                     LocalBatchIo io = {});
+                                     LocalBatchIo io);
 PlanResult<int> run_local_move_batch(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                      const cli::MvArgs& options,
                                      const std::optional<std::string>& report_path,
                                      const std::optional<std::string>& manifest_path,
-                                     LocalBatchIo io = {});
+                                     LocalBatchIo io);
 // Copies what differs in length (or, with --exact-timestamps, in
 // modification time) and with --delete removes destination files the
 // source lacks, never outside the destination and never through a link.
@@ -78,10 +78,10 @@ PlanResult<int> run_local_sync_batch(const agent::GlobalArgs& args, const ZibRun
                                      const cli::SyncArgs& options,
                                      const std::optional<std::string>& report_path,
                                      const std::optional<std::string>& manifest_path,
-                                     LocalBatchIo io = {});
+                                     LocalBatchIo io);
 // The same after resolving its report path and manifest path from the
 // options and the profile.
 PlanResult<int> run_local_sync_batch(const agent::GlobalArgs& args, const ZibRuntime& runtime,
-                                     const cli::SyncArgs& options, LocalBatchIo io = {});
+                                     const cli::SyncArgs& options, LocalBatchIo io);
 
 }  // namespace zib::jovzib::handler

@@ -34,7 +34,7 @@ struct RenameEnding {
   const SameBucketPrefixMove& move;
   const std::optional<std::string>& report_path;
   const std::optional<std::string>& manifest_path;
-  OutputTarget output = standard_output_target();
+  OutputTarget output;
 };
 
 // A refused rename is an outcome: one failed row, the batch summary, exit 1.

@@ -1,5 +1,6 @@
 // The output step as a real program sees it: the argument list comes from
-// the operating system and the text goes to standard output, here a pipe.
+// the operating system and the text goes to standard output, here a pipe,
+// when the run names no stream or list of its own.
 
 #include <iostream>
 #include <string>
@@ -29,7 +30,7 @@ TEST(ProcessOutputChild, DISABLED_PrintsAWrappedValue) {
   std::cout << kBegin << '\n';
   agent::GlobalArgs args = agent::global_args_default();
   args.run.set = agent::CommandSetKind::ObjectStorage;
-  const auto status = output_result(args, json{{"name", "b"}});
+  const auto status = output_result(args, json{{"name", "b"}}, run_output_target(args.run));
   std::cout << kEnd << std::endl;
   ASSERT_TRUE(status.has_value());
 }

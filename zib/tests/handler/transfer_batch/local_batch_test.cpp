@@ -90,7 +90,7 @@ TEST(LocalBatch, SameFileIsNeverTruncated) {
   b.write("a.txt", "keep me");
   LocalCopyOptions options;
   options.no_output = true;
-  const auto copied = copy_local_file(b.args, b / "a.txt", b / "./a.txt", options);
+  const auto copied = copy_local_file(b.args, b / "a.txt", b / "./a.txt", options, b.io().output);
   ASSERT_FALSE(copied);
   EXPECT_NE(copied.error().text()->find("same file"), std::string::npos);
   EXPECT_EQ(b.read("a.txt"), "keep me");

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "zib/src/handler/config/config_command.hpp"
+#include "zib/src/handler/output/output.hpp"
 #include "zibcli/src/handler/high_level/zib_cli_high_level.hpp"
 #include "zibcli/src/handler/meta/zib_cli_api.hpp"
 #include "zibcli/src/handler/meta/zib_cli_capabilities.hpp"
@@ -20,8 +21,8 @@ using agent::CliError;
 using platform::Unexpected;
 
 platform::Expected<int, CliError> handle_zib_cli_command(
-    const agent::GlobalArgs& args, cli::ZibCliCommand command,
-    const jovzib::handler::OutputTarget& target) {
+    const agent::GlobalArgs& args, cli::ZibCliCommand command) {
+  const jovzib::handler::OutputTarget target = jovzib::handler::run_output_target(args.run);
   if (const auto* config = std::get_if<jovzib::cli::ConfigCommand>(&command)) {
     return jovzib::handler::handle_zib_config_command(on_compatibility_surface(args), *config, target,
                                                       std::cin);

@@ -16,6 +16,7 @@
 #include "meta_kit/endpoint_probe.hpp"
 #include "platform/json/json_or_null.hpp"
 #include "platform/text/url_password.hpp"
+#include "platform/text/url_scheme.hpp"
 #include "platform/text/whitespace.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
 #include "zibcli/src/handler/meta/zib_cli_catalog.hpp"
@@ -104,7 +105,7 @@ agent::DoctorCheck live_probe(const infra::Profile& profile, json details,
   platform::HttpClientOptions options;
   options.user_agent = infra::user_agent(user_agent_name);
   options.total_timeout = std::chrono::milliseconds(doctor.network_timeout_ms);
-  const std::string url = meta_kit::probe_url(*profile.endpoint);
+  const std::string url = platform::with_https_scheme(*profile.endpoint);
   details["endpoint_mode_only"] = true;
   details["psm_supported"] = false;
   return meta_kit::probe_check(meta_kit::probe_endpoint(url, std::move(options)), url, std::move(details));

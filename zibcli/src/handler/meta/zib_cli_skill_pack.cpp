@@ -111,22 +111,6 @@ platform::Expected<std::vector<ZibCliSkillTarget>, CliError> select_zib_cli_skil
   return targets;
 }
 
-std::string zib_cli_skill_index_text(const std::vector<ZibCliSkillTarget>& targets,
-                                     SkillLanguage language) {
-  std::vector<meta_kit::SkillIndexEntry> entries;
-  for (const ZibCliSkillTarget& target : targets) {
-    const ZibCliToolDescriptor& descriptor = target.descriptor;
-    entries.push_back({descriptor.domain, descriptor.name, descriptor.command,
-                       description_in(descriptor.description, language)});
-  }
-  return meta_kit::skill_pack_index_text(kZibCliPackWording.set_word, entries, chinese(language));
-}
-
-std::string zib_cli_skill_file_text(const ZibCliToolDescriptor& descriptor,
-                                    SkillLanguage language) {
-  return meta_kit::skill_file_text(pack_skill(descriptor, language), kZibCliPackWording, chinese(language));
-}
-
 platform::Expected<int, CliError> run_zib_cli_skill(const agent::GlobalArgs& args,
                                                     const jovzib::cli::SkillCommand& skill,
                                                     const jovzib::handler::OutputTarget& target) {

@@ -47,11 +47,6 @@ std::vector<ZibCliToolDescriptor> list_zib_cli_skills(SkillLanguage language, st
 platform::Expected<std::vector<ZibCliSkillTarget>, agent::CliError> select_zib_cli_skills(
     const std::optional<std::string>& name, const std::string& dir, std::string_view example_prefix);
 
-// The root index and one skill file's text.
-std::string zib_cli_skill_index_text(const std::vector<ZibCliSkillTarget>& targets,
-                                     SkillLanguage language);
-std::string zib_cli_skill_file_text(const ZibCliToolDescriptor& descriptor, SkillLanguage language);
-
 platform::Expected<int, agent::CliError> run_zib_cli_skill(
     const agent::GlobalArgs& args, const jovzib::cli::SkillCommand& skill,
     const jovzib::handler::OutputTarget& target);

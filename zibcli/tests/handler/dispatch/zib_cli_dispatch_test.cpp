@@ -17,7 +17,8 @@ TEST(ZibCliDispatch, ConfigRunsOnThisSetsSurfaceWithoutTouchingTheEnvironment) {
   agent::GlobalArgs args;
   args.run.set = agent::CommandSetKind::ObjectStorage;  // the config handler is handed this set's surface instead
   std::ostringstream out;
-  auto outcome = handle_zib_cli_command(args, jovzib::cli::ConfigCommand{}, {out, {}});
+  args.run.results = &out;
+  auto outcome = handle_zib_cli_command(args, jovzib::cli::ConfigCommand{});
   // With no action the config handler refuses, naming the command as this set does.
   ASSERT_FALSE(outcome.has_value());
   EXPECT_EQ(agent::cli_error_exit_code(outcome.error()), 6);
@@ -29,7 +30,9 @@ TEST(ZibCliDispatch, ConfigRunsOnThisSetsSurfaceWithoutTouchingTheEnvironment) {
 
 TEST(ZibCliDispatch, AHighLevelRefusalReachesTheCallerUnchanged) {
   std::ostringstream out;
-  auto outcome = handle_zib_cli_command({}, jovzib::cli::LsArgs{}, {out, {}});
+  agent::GlobalArgs args;
+  args.run.results = &out;
+  auto outcome = handle_zib_cli_command(args, jovzib::cli::LsArgs{});
   ASSERT_FALSE(outcome.has_value());
   EXPECT_EQ(*outcome.error().text(),
             "zib-cli ls only supports object listing; provide zib://bucket/prefix or --bucket "

@@ -184,8 +184,12 @@ TEST(ZibCliSkillPack, DryRunPlansAndMarksTakenSkillFiles) {
 }
 
 TEST(ZibCliSkillPack, ChineseSkillFilesKeepIdentifiers) {
+  testkit::TempDir temp;
+  const fs::path dir = temp.path() / "skills";
   const ZibCliToolDescriptor rm = zib_cli_tool_descriptors("zib-cli")[4];
-  const std::vector<std::string> lines = lines_of(zib_cli_skill_file_text(rm, SkillLanguage::Zh));
+  ASSERT_TRUE(run_skill(export_to(dir, rm.name, SkillLanguage::Zh)).outcome.has_value());
+  const std::vector<std::string> lines =
+      lines_of(testkit::read_file_text(dir / "zib-transfer" / "zib_rm" / "SKILL.md"));
   // Twenty-seven lines, the schema taking as many as it prints.
   ASSERT_EQ(lines.size(), 26u + lines_of(rm.input_schema.dump(2)).size());
   EXPECT_EQ(lines[0], "# zib_rm");
@@ -195,8 +199,7 @@ TEST(ZibCliSkillPack, ChineseSkillFilesKeepIdentifiers) {
   EXPECT_EQ(lines.back(),
             "执行会写入或删除数据的命令前，优先运行 `zib rm --describe` 或 `zib rm --dry-run "
             "--output json`。破坏性命令必须包含必需的 `--force` 和精确匹配目标的 `--confirm`。");
-  const std::string index =
-      zib_cli_skill_index_text({ZibCliSkillTarget{rm, "x"}}, SkillLanguage::Zh);
+  const std::string index = testkit::read_file_text(dir / "SKILL.md");
   EXPECT_TRUE(index.starts_with("# zib Skills\n\n当用户需要操作 `zib` 命令时使用此 Skill 包。"));
   EXPECT_NE(index.find("- [zib_rm](./zib-transfer/zib_rm/SKILL.md): `zib rm` - "), std::string::npos);
 }
