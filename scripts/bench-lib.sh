@@ -233,6 +233,40 @@ $small_upload_extra}" "$work"/small/f*
   fresh_dir=""
 }
 
+# The 1 GiB file downloaded the default way (`cp` without options: one
+# GET into one file) by the client and by one curl doing the same (one GET,
+# one stream, one file) from the same server, each the best of $runs runs,
+# both checked byte for byte.
+bench_default_download() {  # remote object ("zib://bench/client/big.bin"), its URL
+  local label=download-1g-default i
+  fresh_dir="$work/client-down/default"
+  time_client "$label" "$1" "$fresh_dir/big.bin"
+  cmp "$work/big.bin" "$fresh_dir/big.bin"
+  fresh_dir="$work/curl-down/default"
+  for ((i = 0; i < runs; i++)); do
+    reset_fresh_dir
+    run_measured curl -sS --no-progress-meter --fail -o "$fresh_dir/big.bin" "$2"
+    keep_best curl_time curl_cpu "$label"
+  done
+  cmp "$work/big.bin" "$fresh_dir/big.bin"
+  rm -rf "$work/client-down/default" "$fresh_dir"
+  fresh_dir=""
+}
+
+# The default download's line on standard error (wall seconds and CPU
+# seconds per GiB of each side) and its ratios, the client's over curl's,
+# on standard output (below 1: the client took less).
+bench_default_report() {
+  local label=download-1g-default
+  ratio() { awk -v k="$1" -v p="$2" 'BEGIN { if (p > 0) printf "%.2f", k / p; else print "inf" }'; }
+  local wall cpu
+  wall=$(ratio "${client_time[$label]}" "${curl_time[$label]}")
+  cpu=$(ratio "${client_cpu[$label]}" "${curl_cpu[$label]}")
+  printf '%-20s wall client %6.2fs  curl %6.2fs | cpu/GiB client %6.2fs  curl %6.2fs\n' "$label" \
+    "${client_time[$label]}" "${curl_time[$label]}" "${client_cpu[$label]}" "${curl_cpu[$label]}" >&2
+  echo "$label vs-curl wall-ratio $wall cpu-ratio $cpu"
+}
+
 # The per-label lines on standard error (wall seconds, and CPU seconds per
 # GiB moved) and the summary line on standard output; the peaks are in KiB.
 bench_report() {  # peak of the upload, peak of the download

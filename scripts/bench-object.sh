@@ -12,6 +12,10 @@
 # memory during the 1 GiB transfers, and the throughput as a percentage of
 # rclone's:
 #   upload-1g X% download-1g Y% upload-small Z% download-small W% peak-mib M vs-rclone up-1g A% down-1g B% up-small C% down-small D%
+# The line before it compares the default download of the 1 GiB file (`cp`
+# without options: one GET into one file) with one curl fetching it the same
+# way, as the client's wall time and CPU time over curl's:
+#   download-1g-default vs-curl wall-ratio R cpu-ratio C
 #
 # With BENCH_SCALE=10000,100000 (or --scale 10000,100000) it measures memory
 # instead: for each count, that many tiny files go up with a recursive cp
@@ -60,4 +64,6 @@ done
 
 bench_setup_rclone "$endpoint"
 bench_sequence "zib://bench/client"
+bench_default_download "zib://bench/client/big.bin" "$base/client/big.bin"
+bench_default_report
 bench_report "$peak_upload" "$peak_download"

@@ -24,14 +24,12 @@ namespace {
 
 using domain::KelmorClientError;
 
-// Small body chunks are gathered into writes of up to kWriteBuffer; one of
-// kDirectWrite or more goes to the file as it is, without a copy.
-constexpr std::size_t kWriteBuffer = 1 << 20;
-constexpr std::size_t kDirectWrite = 32 << 10;
-
 // Streams one attempt's body into a file, counting bytes and folding them
 // into a CRC-64; `finish` checks the count (and the CRC when one is
-// expected) and records a mismatch for the caller.
+// expected) and records a mismatch for the caller. Each chunk goes to the
+// file straight from the transport's buffer: gathering the 16 KiB chunks
+// into larger writes would copy every byte once more, which costs more than
+// the write calls it saves.
 class VerifyingFileConsumer final : public domain::DownloadConsumer {
  public:
   struct Expectation {
@@ -49,9 +47,7 @@ class VerifyingFileConsumer final : public domain::DownloadConsumer {
   };
 
   VerifyingFileConsumer(Expectation expectation, Outcome& outcome)
-      : expect_(std::move(expectation)), outcome_(outcome) {
-    buffer_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expect_.length, kWriteBuffer)));
-  }
+      : expect_(std::move(expectation)), outcome_(outcome) {}
 
   // Empties the companion file for this attempt; the bar starts again.
   HighLevelResult<void> open() {
@@ -68,16 +64,10 @@ class VerifyingFileConsumer final : public domain::DownloadConsumer {
     crc_ = platform::crc64(chunk, crc_);
     count_ += chunk.size();
     handler_common::progress_set_position(expect_.progress, count_);
-    if (chunk.size() >= kDirectWrite || buffer_.size() + chunk.size() > kWriteBuffer) {
-      if (auto flushed = flush(); !flushed) return flushed;
-    }
-    if (chunk.size() >= kDirectWrite) return write_all(chunk);
-    buffer_.append(chunk);
-    return {};
+    return write_all(chunk);
   }
 
   platform::Expected<void, KelmorClientError> finish() override {
-    if (auto flushed = flush(); !flushed) return flushed;
     std::lock_guard lock(outcome_.mutex);
     if (count_ != expect_.length) {
       std::string message = std::string(expect_.ranged ? "range " : "") + "download length mismatch for '" +
@@ -101,13 +91,6 @@ class VerifyingFileConsumer final : public domain::DownloadConsumer {
         KelmorClientError::body_io(platform::IoError{platform::IoErrorKind::InvalidData, message}));
   }
 
-  platform::Expected<void, KelmorClientError> flush() {
-    if (buffer_.empty()) return {};
-    auto written = write_all(buffer_);
-    buffer_.clear();
-    return written;
-  }
-
   platform::Expected<void, KelmorClientError> write_all(std::string_view data) {
     while (!data.empty()) {
       ssize_t n = ::write(expect_.file->fd(), data.data(), data.size());
@@ -126,7 +109,6 @@ class VerifyingFileConsumer final : public domain::DownloadConsumer {
 
   Expectation expect_;
   Outcome& outcome_;
-  std::string buffer_;
   std::uint64_t count_ = 0;
   std::uint64_t crc_ = 0;
 };

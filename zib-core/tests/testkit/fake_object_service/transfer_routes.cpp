@@ -23,6 +23,11 @@ void TransferRouteState::flip_byte_of_next_get() {
   flip_next_get_ = true;
 }
 
+void TransferRouteState::send_whole_gets_in_chunks(std::vector<std::size_t> sizes) {
+  const std::lock_guard lock(mutex_);
+  whole_get_chunks_ = std::move(sizes);
+}
+
 void TransferRouteState::advertise_crc64(std::optional<std::uint64_t> crc) {
   const std::lock_guard lock(mutex_);
   crc_ = crc;
@@ -290,6 +295,8 @@ struct TransferRoutes {
       const std::lock_guard lock(state.mutex_);
       if (state.flip_next_get_ && !reply.body.empty()) reply.body[reply.body.size() / 2] ^= 0x01;
       state.flip_next_get_ = false;
+      reply.chunked = !state.whole_get_chunks_.empty();
+      reply.chunk_sizes = state.whole_get_chunks_;
       return reply;
     }
     const auto range = parse_range(*range_text, data->size());

@@ -5,8 +5,9 @@
 // "x-zib-hash-crc64ecma", honour "if-match" (412 PreconditionFailed when
 // the object changed) and "range: bytes=a-b" (206 with Content-Range). The
 // test can advertise a wrong CRC-64, fail the ranges that start at chosen
-// offsets, replace the object right after the next HEAD, or flip one byte
-// of the next whole-object GET. A DELETE with
+// offsets, replace the object right after the next HEAD, flip one byte
+// of the next whole-object GET, or send whole-object GETs in chunks of
+// chosen sizes. A DELETE with
 // "if-match" (quoted or not) removes only the object of that ETag; a plain
 // PUT with "if-none-match: *" never replaces an existing object. Part uploads
 // are watched so that a JSON CompleteMultipartUpload body
@@ -22,6 +23,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "testkit/fake_object_service/fake_object_service.hpp"
 
@@ -39,6 +41,10 @@ class TransferRouteState {
   // The next whole-object GET answers with one byte of the body flipped;
   // its headers (ETag, CRC-64) stay those of the stored object.
   void flip_byte_of_next_get();
+  // Whole-object GETs answer with the chunked transfer coding, the body cut
+  // into chunks of these sizes, the rest in one chunk (FakeResponse's
+  // `chunk_sizes`); empty: as a plain body again.
+  void send_whole_gets_in_chunks(std::vector<std::size_t> sizes);
 
   std::size_t range_gets() const;
 
@@ -50,6 +56,7 @@ class TransferRouteState {
   std::set<std::uint64_t> failing_parts_;
   std::optional<std::string> replacement_;
   bool flip_next_get_ = false;
+  std::vector<std::size_t> whole_get_chunks_;
   std::size_t range_gets_ = 0;
   std::map<std::pair<std::string, std::uint32_t>, std::string> parts_;  // (upload id, number) -> body
 };

@@ -55,6 +55,9 @@ struct FakeResponse {
   std::chrono::milliseconds body_stall{0};
   // Sends `body` with the chunked transfer coding, announcing no length.
   bool chunked = false;
+  // With `chunked`: the sizes of the first chunks, in order; what is left
+  // after them goes in one chunk. Empty: chunks of 64 KiB.
+  std::vector<std::size_t> chunk_sizes{};
   // Resets the connection before any byte of the answer: no status line,
   // no header; the rest of the response is ignored.
   bool reset_before_head = false;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/http/http_headers.hpp"
 
@@ -177,9 +178,17 @@ std::string header_block(const FakeResponse& response, const Payload& payload, b
 
 bool write_chunk(SocketStream& stream, std::string_view piece);
 
-bool write_chunked(SocketStream& stream, const std::string& body) {
-  for (std::size_t offset = 0; offset < body.size(); offset += kChunkBytes) {
-    if (!write_chunk(stream, std::string_view(body).substr(offset, kChunkBytes))) return false;
+bool write_chunked(SocketStream& stream, const std::string& body, const std::vector<std::size_t>& sizes) {
+  std::size_t offset = 0;
+  for (const std::size_t size : sizes) {
+    if (offset >= body.size()) break;
+    const std::string_view piece = std::string_view(body).substr(offset, std::max<std::size_t>(size, 1));
+    if (!write_chunk(stream, piece)) return false;
+    offset += piece.size();
+  }
+  const std::size_t step = sizes.empty() ? kChunkBytes : body.size();
+  for (; offset < body.size(); offset += step) {
+    if (!write_chunk(stream, std::string_view(body).substr(offset, step))) return false;
   }
   return stream.write_all("0\r\n\r\n");
 }
@@ -215,7 +224,7 @@ bool write_padded(SocketStream& stream, const std::string& body, std::uint64_t c
 bool write_body(SocketStream& stream, const FakeResponse& response, const Payload& payload, const StallWait& stall) {
   if (response.endless) return write_endless(stream, payload.bytes);
   if (response.filler_bytes > 0 && !response.chunked) return write_padded(stream, payload.bytes, response.filler_bytes);
-  if (response.chunked) return write_chunked(stream, payload.bytes);
+  if (response.chunked) return write_chunked(stream, payload.bytes, response.chunk_sizes);
   if (response.body_stall.count() > 0) {
     const std::size_t half = payload.bytes.size() / 2;
     if (!stream.write_all(std::string_view(payload.bytes).substr(0, half))) return false;

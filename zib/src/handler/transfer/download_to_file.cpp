@@ -92,7 +92,7 @@ HandlerResult<DownloadResult> download_whole(const infra::ZibClient& client, con
                        ? handler_common::DownloadTempFile::create(item.destination, *item.companions, folder)
                        : handler_common::DownloadTempFile::create(item.destination, kPartialNaming, folder);
   if (!companion) return Unexpected(std::move(companion).error());
-  StreamedFile file(std::move(companion).value(), facts.size);
+  StreamedFile file(std::move(companion).value());
   domain::ReplayableObjectBytesRequest request;
   request.method = "GET";
   request.bucket = item.bucket;

@@ -1,7 +1,5 @@
 #include "zib/src/handler/transfer/streamed_file.hpp"
 
-#include <algorithm>
-#include <cerrno>
 #include <string>
 
 #include "platform/checksum/crc64.hpp"
@@ -9,13 +7,9 @@
 
 namespace zib::jovzib::handler::transfer {
 
-StreamedFile::StreamedFile(handler_common::DownloadTempFile file, std::optional<std::uint64_t> expected_size)
-    : file_(std::move(file)) {
-  buffer_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected_size.value_or(kBufferSize), kBufferSize)));
-}
+StreamedFile::StreamedFile(handler_common::DownloadTempFile file) : file_(std::move(file)) {}
 
 infra::ResponseSink StreamedFile::restart_sink() {
-  buffer_.clear();
   written_ = 0;
   crc_ = 0;
   failure_.reset();
@@ -25,32 +19,16 @@ infra::ResponseSink StreamedFile::restart_sink() {
 
 platform::Expected<void, std::string> StreamedFile::take(std::string_view chunk) {
   if (failure_) return platform::Unexpected(std::string("local write failed"));
-  written_ += chunk.size();
   crc_ = platform::crc64(chunk, crc_);
-  if ((chunk.size() >= kDirectWrite || buffer_.size() + chunk.size() > kBufferSize) && !flush()) {
+  if (auto written = platform::write_all(file_.fd(), chunk, path().string()); !written) {
+    failure_ = agent::CliError::io(std::move(written).error());
     return platform::Unexpected(std::string("local write failed"));
   }
-  if (chunk.size() >= kDirectWrite) {
-    if (auto written = platform::write_all(file_.fd(), chunk, path().string()); !written) {
-      failure_ = agent::CliError::io(std::move(written).error());
-      return platform::Unexpected(std::string("local write failed"));
-    }
-    return {};
-  }
-  buffer_.append(chunk);
+  written_ += chunk.size();
   return {};
 }
 
-bool StreamedFile::flush() {
-  if (buffer_.empty()) return true;
-  auto written = platform::write_all(file_.fd(), buffer_, path().string());
-  buffer_.clear();
-  if (!written) failure_ = agent::CliError::io(std::move(written).error());
-  return written.has_value();
-}
-
 HandlerResult<std::uint64_t> StreamedFile::finish() {
-  if (!failure_) flush();
   if (failure_) return platform::Unexpected(*failure_);
   return written_;
 }

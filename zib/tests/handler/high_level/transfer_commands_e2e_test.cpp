@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/checksum/crc64.hpp"
 #include "platform/process/process.hpp"
 #include "platform/text/display_width.hpp"
 #include "testkit/binary_runner/binary_runner.hpp"
@@ -804,6 +805,52 @@ TEST(TransferCommandsE2e, CatOfAWholeObjectFailsWhenItsBytesAreNotTheObject) {
     EXPECT_EQ(run.exit_code, 0) << run.stderr_data;
     EXPECT_EQ(run.stdout_data, "hello");
     EXPECT_EQ(run.stderr_data, "");
+  }
+}
+
+// A body comes in pieces of whatever sizes the connection gives: many of a
+// few bytes, then one of megabytes. The file holds exactly the object's
+// bytes, their CRC-64 is still held to the service's, and a mismatch leaves
+// the old file and no companion behind.
+TEST(TransferCommandsE2e, ADownloadKeepsTheExactBytesWhateverChunksTheBodyComesIn) {
+  TransferService service;
+  std::string data(3 * 1024 * 1024 + 5, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 2654435761u) >> 13);
+  service.fake.put_object("bkt", "big.bin", data);
+  std::vector<std::size_t> chunks;
+  for (std::size_t i = 0; i < 400; ++i) chunks.push_back(1 + i % 37);
+  service.transfers->send_whole_gets_in_chunks(chunks);
+  testkit::CliRunOptions options;
+  options.home = service.home.path();
+  options.env = service.service_env();
+  for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+           {"endpoint", service.fake.endpoint()},
+           {"region", service.fake.region()},
+           {"access_key_id", "AKTC"},
+           {"secret_access_key", "secret-tc"}}) {
+    ASSERT_EQ(testkit::run_cli(Executable::ZibCli, {"config", "set", name, value}, options).exit_code, 0) << name;
+  }
+  for (const Executable set : {Executable::JovZibCli, Executable::ZibCli}) {
+    SCOPED_TRACE(set == Executable::ZibCli ? "zib-cli" : "jov-zib-cli");
+    const fs::path folder = service.work.path() / (set == Executable::ZibCli ? "compat" : "object");
+    const fs::path local = folder / "big.bin";
+    write_file(local, "old local file");
+    const auto cp = [&] {
+      return testkit::run_cli(set, {"cp", "zib://bkt/big.bin", local.string()}, options);
+    };
+    service.transfers->advertise_crc64(std::nullopt);
+    CliRun run = cp();
+    ASSERT_EQ(run.exit_code, 0) << run.stderr_data;
+    EXPECT_TRUE(read_file(local) == data);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+
+    write_file(local, "old local file");
+    service.transfers->advertise_crc64(platform::crc64(data) ^ 1);
+    run = cp();
+    EXPECT_EQ(run.exit_code, 8) << run.stderr_data;
+    EXPECT_NE(run.stderr_data.find("CRC64 mismatch"), std::string::npos) << run.stderr_data;
+    EXPECT_EQ(read_file(local), "old local file");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
   }
 }
 
