@@ -1,31 +1,18 @@
 #include "zib/src/cli/bucket_uri.hpp"
 
 #include "platform/text/whitespace.hpp"
+#include "zib/src/cli/low_level/zib_target.hpp"
 
 namespace zib::jovzib::cli {
-namespace {
-
-constexpr std::string_view kScheme = "zib://";
-
-std::string refused(std::string_view value, std::string_view reason) {
-  return "invalid bucket URI '" + std::string(value) + "': " + std::string(reason);
-}
-
-}  // namespace
 
 platform::Expected<std::string, std::string> parse_bucket_uri(std::string_view value) {
-  std::string_view trimmed = platform::trim_unicode_whitespace(value);
-  if (!trimmed.starts_with(kScheme)) {
-    return platform::Unexpected(refused(value, "expected zib://bucket"));
-  }
-  std::string_view rest = trimmed.substr(kScheme.size());
-  std::size_t slash = rest.find('/');
-  std::string_view bucket = rest.substr(0, slash);
-  if (bucket.empty()) return platform::Unexpected(refused(value, "missing bucket name"));
-  if (slash != std::string_view::npos && slash + 1 < rest.size()) {
-    return platform::Unexpected(refused(value, "expected zib://bucket"));
-  }
-  return std::string(trimmed);
+  constexpr TargetMessages kMessages{.not_zib_uri = "invalid bucket URI '{}': expected zib://bucket",
+                                     .missing_bucket = "invalid bucket URI '{}': missing bucket name",
+                                     .missing_key = {},
+                                     .key_given = "invalid bucket URI '{}': expected zib://bucket"};
+  auto read = read_zib_target(value, {.key = KeyRule::Refused, .trim_blanks = true});
+  if (!read) return platform::Unexpected(target_fault_message(read.error(), kMessages, value));
+  return std::string(platform::trim_unicode_whitespace(value));
 }
 
 platform::cli::ValueParser bucket_uri_parser() {

@@ -1,39 +1,12 @@
 #include "zib/src/cli/low_level/bucket_target.hpp"
 
-#include <optional>
 #include <utility>
 
 #include "platform/text/whitespace.hpp"
+#include "zib/src/cli/low_level/zib_target.hpp"
 
 namespace zib::jovzib::cli {
 namespace {
-
-constexpr std::string_view kScheme = "zib://";
-
-std::string quoted(std::string_view prefix, std::string_view raw, std::string_view suffix) {
-  std::string out(prefix);
-  out += '\'';
-  out += raw;
-  out += "': ";
-  out += suffix;
-  return out;
-}
-
-// A trimmed `zib://` target cut at the first "/" after the scheme.
-struct SchemeTarget {
-  std::string_view trimmed;
-  std::string_view bucket;
-  std::string_view after_bucket;  // the text after that "/", empty when none
-};
-
-std::optional<SchemeTarget> split_scheme_target(std::string_view raw) {
-  std::string_view text = platform::trim_unicode_whitespace(raw);
-  if (!text.starts_with(kScheme)) return std::nullopt;
-  std::string_view rest = text.substr(kScheme.size());
-  std::size_t slash = rest.find('/');
-  if (slash == std::string_view::npos) return SchemeTarget{text, rest, {}};
-  return SchemeTarget{text, rest.substr(0, slash), rest.substr(slash + 1)};
-}
 
 platform::cli::ValueParser wrap(
     platform::Expected<std::string, std::string> (*check)(std::string_view)) {
@@ -56,47 +29,35 @@ platform::Expected<std::string, agent::CliError> BucketTarget::require() const {
 }
 
 platform::Expected<std::string, std::string> parse_bucket_uri_value(std::string_view raw) {
-  std::optional<SchemeTarget> target = split_scheme_target(raw);
-  if (!target) {
-    return platform::Unexpected(
-        quoted("invalid bucket URI ", raw,
-               "positional targets must use zib://bucket; use --bucket <bucket> for flag style"));
-  }
-  if (target->bucket.empty()) {
-    return platform::Unexpected(
-        quoted("invalid bucket URI ", raw, "missing bucket name in zib://bucket"));
-  }
-  if (!target->after_bucket.empty()) {
-    return platform::Unexpected(quoted("invalid bucket URI ", raw,
-                                       "expected zib://bucket; pass object/prefix parameters "
-                                       "separately"));
-  }
-  return std::string(target->bucket);
+  constexpr TargetMessages kMessages{
+      .not_zib_uri = "invalid bucket URI '{}': positional targets must use zib://bucket; use --bucket <bucket> for "
+                     "flag style",
+      .missing_bucket = "invalid bucket URI '{}': missing bucket name in zib://bucket",
+      .missing_key = {},
+      .key_given = "invalid bucket URI '{}': expected zib://bucket; pass object/prefix parameters separately"};
+  auto read = read_zib_target(raw, {.key = KeyRule::Refused, .trim_blanks = true});
+  if (!read) return platform::Unexpected(target_fault_message(read.error(), kMessages, raw));
+  return std::move(read->bucket);
 }
 
 platform::Expected<std::string, std::string> parse_bucket_flag_value(std::string_view raw) {
-  std::string_view text = platform::trim_unicode_whitespace(raw);
-  if (text.empty()) return platform::Unexpected(std::string("bucket name cannot be empty"));
-  if (text.find('/') != std::string_view::npos) {
-    return platform::Unexpected(quoted("invalid bucket flag ", raw,
-                                       "--bucket expects a bucket name only; use positional "
-                                       "zib://bucket for URI style"));
-  }
-  return std::string(text);
+  auto name = read_bucket_name(raw, true);
+  if (name) return std::string(*name);
+  if (name.error() == BucketNameFault::Blank) return platform::Unexpected(std::string("bucket name cannot be empty"));
+  return platform::Unexpected("invalid bucket flag '" + std::string(raw) +
+                              "': --bucket expects a bucket name only; use positional zib://bucket for URI style");
 }
 
 platform::Expected<std::string, std::string> parse_object_list_uri_value(std::string_view raw) {
-  std::optional<SchemeTarget> target = split_scheme_target(raw);
-  if (!target) {
-    return platform::Unexpected(quoted("invalid object list URI ", raw,
-                                       "positional targets must use zib://bucket[/prefix]; use "
-                                       "--bucket <bucket> --prefix <prefix> for flag style"));
-  }
-  if (target->bucket.empty()) {
-    return platform::Unexpected(
-        quoted("invalid object list URI ", raw, "missing bucket name in zib://bucket[/prefix]"));
-  }
-  return std::string(target->trimmed);
+  constexpr TargetMessages kMessages{
+      .not_zib_uri = "invalid object list URI '{}': positional targets must use zib://bucket[/prefix]; use --bucket "
+                     "<bucket> --prefix <prefix> for flag style",
+      .missing_bucket = "invalid object list URI '{}': missing bucket name in zib://bucket[/prefix]",
+      .missing_key = {},
+      .key_given = {}};
+  auto read = read_zib_target(raw, {.key = KeyRule::Optional, .trim_blanks = true});
+  if (!read) return platform::Unexpected(target_fault_message(read.error(), kMessages, raw));
+  return std::string(platform::trim_unicode_whitespace(raw));
 }
 
 platform::cli::ValueParser bucket_uri_value_parser() { return wrap(&parse_bucket_uri_value); }

@@ -5,6 +5,7 @@
 #include "agent/envelope.hpp"
 #include "handler_common/confirm_prompt.hpp"
 #include "platform/text/join.hpp"
+#include "zib/src/cli/low_level/zib_target.hpp"
 #include "zib/src/domain/bucket/bucket_operations.hpp"
 #include "zib/src/handler/run_setup/command_label.hpp"
 #include "zib/src/handler/command/dry_run_notes.hpp"
@@ -24,8 +25,6 @@ using agent::CliError;
 using agent::ParameterLocation;
 using agent::RiskLevel;
 using nlohmann::json;
-
-constexpr std::string_view kScheme = "zib://";
 
 const std::vector<std::string_view> kStorageClasses = {
     "STANDARD", "IA", "ARCHIVE_FR", "INTELLIGENT_TIERING", "COLD_ARCHIVE", "ARCHIVE", "DEEP_COLD_ARCHIVE"};
@@ -267,18 +266,18 @@ Result<int> run_action(const agent::GlobalArgs& global, const handler::ZibRuntim
 
 Result<std::string> parse_bucket_arg(const std::optional<std::string>& uri,
                                      const std::optional<std::string>& bucket_name) {
+  constexpr TargetMessages kMessages{
+      .not_zib_uri = {},
+      .missing_bucket = "missing bucket target: provide zib://bucket or --bucket",
+      .missing_key = {},
+      .key_given = "invalid bucket target '{}': expected zib://bucket; a bucket command does not take an object "
+                   "key or prefix"};
   const std::optional<std::string>& chosen = uri ? uri : bucket_name;
   if (!chosen) return invalid("missing bucket target: provide zib://bucket or --bucket");
-  std::string_view rest = *chosen;
-  if (!rest.starts_with(kScheme)) return std::string(rest);
-  while (rest.starts_with(kScheme)) rest.remove_prefix(kScheme.size());
-  const std::size_t slash = rest.find('/');
-  if (slash == std::string_view::npos) return std::string(rest);
-  if (slash + 1 < rest.size()) {
-    return invalid("invalid bucket target '" + *chosen +
-                   "': expected zib://bucket; a bucket command does not take an object key or prefix");
-  }
-  return std::string(rest.substr(0, slash));
+  if (!chosen->starts_with(kZibScheme)) return *chosen;
+  auto read = read_zib_target(*chosen, {.key = KeyRule::Refused, .skip_repeated_scheme = true});
+  if (!read) return invalid(target_fault_message(read.error(), kMessages, *chosen));
+  return std::move(read->bucket);
 }
 
 platform::Expected<void, CliError> validate_allowed_value(std::string_view name, std::string_view value,

@@ -45,29 +45,6 @@ std::vector<std::string_view> high_level_consistency_guards(const agent::RunCont
   return guards;
 }
 
-platform::Expected<void, CliError> validate_zib_target(std::string_view text,
-                                                       bool allow_bucket_only) {
-  const std::string whole(text);
-  if (!text.starts_with(kZibScheme)) {
-    return Unexpected(
-        CliError::validation("invalid ZIB URI '" + whole + "': expected zib://bucket/key"));
-  }
-  const std::string_view rest = text.substr(kZibScheme.size());
-  const auto slash = rest.find('/');
-  const auto bucket = rest.substr(0, slash);
-  const auto key = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-  const std::string expected =
-      allow_bucket_only ? "zib://bucket or zib://bucket/key" : "zib://bucket/key";
-  if (bucket.empty()) {
-    return Unexpected(CliError::validation("invalid ZIB URI '" + whole + "': expected " + expected));
-  }
-  if (key.empty() && !allow_bucket_only) {
-    return Unexpected(
-        CliError::validation("invalid ZIB URI '" + whole + "': expected zib://bucket/key"));
-  }
-  return {};
-}
-
 platform::Expected<void, CliError> validate_transfer_pair(std::string_view source,
                                                           std::string_view destination,
                                                           bool source_may_be_prefix) {
@@ -79,29 +56,12 @@ platform::Expected<void, CliError> validate_transfer_pair(std::string_view sourc
     return Unexpected(CliError::validation("source and destination must be different"));
   }
   if (is_remote_text(source)) {
-    if (auto valid = validate_zib_target(source, source_may_be_prefix); !valid) return valid;
+    if (auto uri = parse_zib_uri(source, source_may_be_prefix); !uri) return Unexpected(std::move(uri).error());
   }
-  if (is_remote_text(destination)) return validate_zib_target(destination, true);
+  if (is_remote_text(destination)) {
+    if (auto uri = parse_zib_uri(destination, true); !uri) return Unexpected(std::move(uri).error());
+  }
   return {};
-}
-
-platform::Expected<std::string, CliError> require_bucket_only_target(std::string_view text) {
-  auto uri = parse_zib_uri(text, true);
-  if (!uri) return Unexpected(std::move(uri).error());
-  if (uri->key) {
-    return Unexpected(CliError::validation(
-        "bucket target must be zib://bucket; pass object/prefix parameters separately"));
-  }
-  return std::move(uri->bucket);
-}
-
-platform::Expected<std::string, CliError> parse_bucket_target(std::string_view text) {
-  if (text.starts_with(kZibScheme)) return require_bucket_only_target(text);
-  if (!platform::is_blank(text) && text.find('/') == std::string_view::npos) {
-    return std::string(text);
-  }
-  return Unexpected(
-      CliError::validation("bucket target must be a bucket name or zib://bucket"));
 }
 
 }  // namespace zib::jovzib::handler

@@ -31,17 +31,9 @@ std::vector<std::string> high_level_option_names(std::string_view command);
 std::vector<std::string_view> high_level_consistency_guards(const agent::RunContext& run,
                                                             const agent::CommandModelEntry& entry);
 
-// "zib://bucket/key" (or a bucket alone when allowed) with the messages of
-// parse_zib_uri.
-platform::Expected<void, agent::CliError> validate_zib_target(std::string_view text,
-                                                              bool allow_bucket_only);
 // Non-blank, different, and valid where they are zib:// texts.
 platform::Expected<void, agent::CliError> validate_transfer_pair(std::string_view source,
                                                                  std::string_view destination,
                                                                  bool source_may_be_prefix);
-// "zib://bucket" only.
-platform::Expected<std::string, agent::CliError> require_bucket_only_target(std::string_view text);
-// "zib://bucket" or a bare bucket name.
-platform::Expected<std::string, agent::CliError> parse_bucket_target(std::string_view text);
 
 }  // namespace zib::jovzib::handler

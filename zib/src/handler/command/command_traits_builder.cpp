@@ -59,7 +59,7 @@ HandlerResult<std::string> resolved_target(const cli::TargetFields& args, std::s
                                            bool allow_bucket_only) {
   auto target = resolve_high_level_target(args.path, args.bucket, args.key, label);
   if (!target) return target;
-  if (auto valid = validate_zib_target(*target, allow_bucket_only); !valid) {
+  if (auto valid = parse_zib_uri(*target, allow_bucket_only); !valid) {
     return Unexpected(std::move(valid).error());
   }
   return target;

@@ -3,6 +3,7 @@
 #include "handler_common/destructive_guard.hpp"
 #include "zib/src/handler/command/command_description.hpp"
 #include "zib/src/handler/run_setup/command_label.hpp"
+#include "zib/src/handler/targets/targets.hpp"
 #include "zib/src/handler/transfer_batch/traversal_guard.hpp"
 
 namespace zib::jovzib::handler {

@@ -386,7 +386,7 @@ HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& r
     return platform::Unexpected(std::move(checked).error());
   }
   if (ls.path) {
-    if (auto valid = validate_zib_target(*ls.path, true); !valid) {
+    if (auto valid = parse_zib_uri(*ls.path, true); !valid) {
       return platform::Unexpected(std::move(valid).error());
     }
   }

@@ -11,6 +11,7 @@
 #include "platform/crypto/sha256.hpp"
 #include "platform/encoding/base64.hpp"
 #include "platform/fs/read_file.hpp"
+#include "zib/src/cli/low_level/zib_target.hpp"
 #include "zib/src/handler/targets/request_input.hpp"
 
 namespace zib::jovzib::object {
@@ -18,13 +19,6 @@ namespace {
 
 using agent::CliError;
 using platform::Unexpected;
-
-std::string_view trim(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // The regular file "--body" names: "file://PATH" always names one, any
 // other text only when something exists at that path.
@@ -152,21 +146,13 @@ RequestHeaders object_write_headers(const std::optional<std::string>& content_ty
 }
 
 Result<ListTarget> parse_object_list_uri(std::string_view address) {
-  const std::string_view trimmed = trim(address);
-  constexpr std::string_view scheme = "zib://";
-  if (!trimmed.starts_with(scheme)) {
-    return Unexpected(CliError::validation("invalid object list URI '" + std::string(address) +
-                                           "': expected zib://bucket[/prefix]"));
-  }
-  const std::string_view rest = trimmed.substr(scheme.size());
-  const auto slash = rest.find('/');
-  ListTarget target{std::string(rest.substr(0, slash)), std::nullopt};
-  if (slash != std::string_view::npos && slash + 1 < rest.size()) target.prefix = std::string(rest.substr(slash + 1));
-  if (target.bucket.empty()) {
-    return Unexpected(
-        CliError::validation("invalid object list URI '" + std::string(address) + "': missing bucket name"));
-  }
-  return target;
+  constexpr TargetMessages kMessages{.not_zib_uri = "invalid object list URI '{}': expected zib://bucket[/prefix]",
+                                     .missing_bucket = "invalid object list URI '{}': missing bucket name",
+                                     .missing_key = {},
+                                     .key_given = {}};
+  auto read = read_zib_target(address, {.key = KeyRule::Optional, .trim_blanks = true});
+  if (!read) return Unexpected(CliError::validation(target_fault_message(read.error(), kMessages, address)));
+  return ListTarget{std::move(read->bucket), std::move(read->key)};
 }
 
 Result<ListTarget> object_list_target(const std::optional<std::string>& uri, const std::optional<std::string>& bucket,

@@ -7,6 +7,7 @@
 #include "platform/fs/read_file.hpp"
 #include "platform/json/json_io.hpp"
 #include "platform/text/whitespace.hpp"
+#include "zib/src/cli/low_level/zib_target.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -95,16 +96,14 @@ platform::Expected<nlohmann::json, CliError> read_json_input(std::string_view te
 }
 
 platform::Expected<std::string, CliError> validate_bucket_flag_target(std::string_view value) {
-  const auto trimmed = platform::trim_ascii_whitespace(value);
-  if (trimmed.empty()) {
+  auto name = read_bucket_name(value, true);
+  if (name) return std::string(*name);
+  if (name.error() == BucketNameFault::Blank) {
     return Unexpected(CliError::validation("--bucket expects a non-empty bucket name"));
   }
-  if (trimmed.starts_with("zib://") || trimmed.find('/') != std::string_view::npos) {
-    return Unexpected(CliError::validation(
-        "invalid --bucket '" + std::string(value) +
-        "': expected a bucket name only; use positional zib://bucket/key for URI style"));
-  }
-  return std::string(trimmed);
+  return Unexpected(CliError::validation(
+      "invalid --bucket '" + std::string(value) +
+      "': expected a bucket name only; use positional zib://bucket/key for URI style"));
 }
 
 platform::Expected<ObjectTarget, CliError> parse_object_target(
@@ -115,18 +114,11 @@ platform::Expected<ObjectTarget, CliError> parse_object_target(
       return Unexpected(CliError::validation(
           "positional zib://bucket/key cannot be combined with --bucket or --key"));
     }
-    const auto invalid = [&] {
-      return CliError::validation("invalid object uri '" + *uri +
-                                  "': expected zib://bucket/key");
-    };
-    std::string_view rest = *uri;
-    if (!rest.starts_with("zib://")) return Unexpected(invalid());
-    rest.remove_prefix(6);
-    const auto slash = rest.find('/');
-    if (slash == std::string_view::npos || slash == 0 || slash + 1 == rest.size()) {
-      return Unexpected(invalid());
+    auto read = read_zib_target(*uri, {.key = KeyRule::Required});
+    if (!read) {
+      return Unexpected(CliError::validation("invalid object uri '" + *uri + "': expected zib://bucket/key"));
     }
-    return ObjectTarget{std::string(rest.substr(0, slash)), std::string(rest.substr(slash + 1))};
+    return ObjectTarget{std::move(read->bucket), std::move(*read->key)};
   }
   if (!bucket) {
     return Unexpected(

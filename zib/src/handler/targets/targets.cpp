@@ -33,29 +33,42 @@ std::string_view trim_slashes_back(std::string_view text) {
 
 bool is_remote_text(std::string_view text) { return text.starts_with(kZibScheme); }
 
+namespace {
+
+constexpr TargetMessages kKeyRequiredMessages{
+    .not_zib_uri = "invalid ZIB URI '{}': expected zib://bucket/key",
+    .missing_bucket = "invalid ZIB URI '{}': expected zib://bucket/key",
+    .missing_key = "invalid ZIB URI '{}': expected zib://bucket/key",
+    .key_given = {}};
+constexpr TargetMessages kBucketAllowedMessages{
+    .not_zib_uri = "invalid ZIB URI '{}': expected zib://bucket/key",
+    .missing_bucket = "invalid ZIB URI '{}': expected zib://bucket or zib://bucket/key",
+    .missing_key = {},
+    .key_given = "bucket target must be zib://bucket; pass object/prefix parameters separately"};
+
+HandlerResult<ZibUri> read_high_level_uri(std::string_view text, KeyRule key) {
+  auto uri = read_zib_target(text, {.key = key, .skip_repeated_scheme = true});
+  if (uri) return std::move(*uri);
+  const auto& messages = key == KeyRule::Required ? kKeyRequiredMessages : kBucketAllowedMessages;
+  return Unexpected(CliError::validation(target_fault_message(uri.error(), messages, text)));
+}
+
+}  // namespace
+
 HandlerResult<ZibUri> parse_zib_uri(std::string_view text, bool allow_bucket_only) {
-  const std::string whole(text);
-  if (!text.starts_with(kZibScheme)) {
-    return Unexpected(
-        CliError::validation("invalid ZIB URI '" + whole + "': expected zib://bucket/key"));
-  }
-  std::string_view rest = text;
-  while (rest.starts_with(kZibScheme)) rest.remove_prefix(kZibScheme.size());
-  const auto slash = rest.find('/');
-  const std::string_view bucket = rest.substr(0, slash);
-  const std::string_view key =
-      slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-  if (bucket.empty()) {
-    return Unexpected(CliError::validation(
-        "invalid ZIB URI '" + whole + "': expected " +
-        (allow_bucket_only ? "zib://bucket or zib://bucket/key" : "zib://bucket/key")));
-  }
-  if (key.empty()) {
-    if (allow_bucket_only) return ZibUri{std::string(bucket), std::nullopt};
-    return Unexpected(
-        CliError::validation("invalid ZIB URI '" + whole + "': expected zib://bucket/key"));
-  }
-  return ZibUri{std::string(bucket), std::string(key)};
+  return read_high_level_uri(text, allow_bucket_only ? KeyRule::Optional : KeyRule::Required);
+}
+
+HandlerResult<std::string> require_bucket_only_target(std::string_view text) {
+  auto uri = read_high_level_uri(text, KeyRule::Refused);
+  if (!uri) return Unexpected(std::move(uri).error());
+  return std::move(uri->bucket);
+}
+
+HandlerResult<std::string> parse_bucket_target(std::string_view text) {
+  if (text.starts_with(kZibScheme)) return require_bucket_only_target(text);
+  if (read_bucket_name(text, false)) return std::string(text);
+  return Unexpected(CliError::validation("bucket target must be a bucket name or zib://bucket"));
 }
 
 HandlerResult<std::string> resolve_high_level_target(const std::optional<std::string>& positional,
@@ -68,13 +81,13 @@ HandlerResult<std::string> resolve_high_level_target(const std::optional<std::st
     return Unexpected(CliError::validation(
         name + ": missing target; provide zib://bucket/key positional argument or --bucket"));
   }
-  if (bucket->starts_with(kZibScheme)) {
-    return Unexpected(CliError::validation(
-        name +
-        ": --bucket expects a bucket name only; use the positional zib://bucket/key form for URI "
-        "targets"));
-  }
-  if (platform::is_blank(*bucket) || bucket->find('/') != std::string::npos) {
+  if (auto checked = read_bucket_name(*bucket, false); !checked) {
+    if (checked.error() == BucketNameFault::ZibUri) {
+      return Unexpected(CliError::validation(
+          name +
+          ": --bucket expects a bucket name only; use the positional zib://bucket/key form for URI "
+          "targets"));
+    }
     return Unexpected(CliError::validation(name + ": --bucket expects a bucket name only"));
   }
   std::string target = std::string(kZibScheme) + *bucket;

@@ -15,24 +15,21 @@
 #include "agent/error.hpp"
 #include "platform/base/expected.hpp"
 #include "agent/command_set_kind.hpp"
+#include "zib/src/cli/low_level/zib_target.hpp"
 
 namespace zib::jovzib::handler {
 
 template <typename T>
 using HandlerResult = platform::Expected<T, agent::CliError>;
 
-inline constexpr std::string_view kZibScheme = "zib://";
-
-struct ZibUri {
-  std::string bucket;              // never empty
-  std::optional<std::string> key;  // never empty when present
-
-  bool operator==(const ZibUri&) const = default;
-};
-
 // "zib://b/k" gives bucket "b" and key "k"; repeated schemes are skipped;
 // "zib://b" and "zib://b/" give no key and fail unless `allow_bucket_only`.
 HandlerResult<ZibUri> parse_zib_uri(std::string_view text, bool allow_bucket_only);
+// parse_zib_uri with a bucket alone allowed and a key refused: the bucket.
+HandlerResult<std::string> require_bucket_only_target(std::string_view text);
+// A bare bucket name (not blank, no "/") as given, or what
+// require_bucket_only_target makes of a "zib://" text.
+HandlerResult<std::string> parse_bucket_target(std::string_view text);
 
 // The positional text unchanged when given, else "zib://{bucket}[/{key}]".
 HandlerResult<std::string> resolve_high_level_target(const std::optional<std::string>& positional,

@@ -30,6 +30,10 @@ TEST(BucketTarget, PositionalWinsAndAKeyPartIsRefused) {
                               "command does not take an object key or prefix";
   EXPECT_EQ(target("zib://b/some/prefix", std::nullopt), refused);
   EXPECT_EQ(target(std::nullopt, "zib://b/some/prefix"), refused);
+  // A scheme without a bucket names no bucket.
+  for (const char* empty : {"zib://", "zib:///"}) {
+    EXPECT_EQ(target(empty, std::nullopt), "error: missing bucket target: provide zib://bucket or --bucket") << empty;
+  }
 }
 
 std::string create_error(const std::map<std::string, std::string>& values) {

@@ -4,6 +4,7 @@
 
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_groups.hpp"
+#include "zib/src/handler/targets/targets.hpp"
 #include "zib/tests/handler/testing/handler_test_helpers.hpp"
 
 namespace zib::jovzib::handler {
@@ -19,7 +20,7 @@ TEST(TargetChecks, TransferPairsAndBucketTargets) {
   EXPECT_EQ(refusal(validate_transfer_pair("zib://b/", "./x", false)),
             "invalid ZIB URI 'zib://b/': expected zib://bucket/key");
   EXPECT_EQ(refusal(validate_transfer_pair("zib://b/", "./x", true)), "");
-  EXPECT_EQ(refusal(validate_zib_target("zib:///k", true)),
+  EXPECT_EQ(refusal(validate_transfer_pair("zib:///k", "./x", true)),
             "invalid ZIB URI 'zib:///k': expected zib://bucket or zib://bucket/key");
 
   EXPECT_EQ(*require_bucket_only_target("zib://b"), "b");

@@ -58,6 +58,9 @@ TEST(ObjectTargets, UriOrBucketAndKey) {
             "for URI style");
   EXPECT_EQ(*validate_bucket_flag_target("  ").error().text(),
             "--bucket expects a non-empty bucket name");
+  // White space is trimmed in the Unicode sense, as the --bucket value parser does.
+  EXPECT_EQ(*validate_bucket_flag_target("\u00a0b\u3000"), "b");
+  EXPECT_EQ(*validate_bucket_flag_target("\u3000").error().text(), "--bucket expects a non-empty bucket name");
 
   EXPECT_EQ(*parse_object_target("zib://b/x/y/z", nullopt, nullopt), (ObjectTarget{"b", "x/y/z"}));
   EXPECT_EQ(*parse_object_target(nullopt, "b", " k "), (ObjectTarget{"b", " k "}));

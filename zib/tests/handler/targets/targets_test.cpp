@@ -33,6 +33,9 @@ TEST(ParseZibUri, ReadsBucketAndKeyAndRefusesWhatIsNotAUri) {
       {"zib://", true, nullopt,
        "invalid ZIB URI 'zib://': expected zib://bucket or zib://bucket/key"},
       {"zib:///k", false, nullopt, "invalid ZIB URI 'zib:///k': expected zib://bucket/key"},
+      {"zib:///k", true, nullopt, "invalid ZIB URI 'zib:///k': expected zib://bucket or zib://bucket/key"},
+      {"zib://zib://", true, nullopt,
+       "invalid ZIB URI 'zib://zib://': expected zib://bucket or zib://bucket/key"},
       {"ZIB://b/k", true, nullopt, "invalid ZIB URI 'ZIB://b/k': expected zib://bucket/key"},
       {"b/k", true, nullopt, "invalid ZIB URI 'b/k': expected zib://bucket/key"},
   };
