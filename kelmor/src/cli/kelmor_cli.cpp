@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 #include <tuple>
-#include <variant>
 #include <utility>
+#include <variant>
 
 #include "kelmor/src/cli/cli_names.hpp"
 #include "platform/cli/command_list.hpp"
