@@ -1,5 +1,6 @@
 #include "kelmor/src/cli/auth_options.hpp"
 
+#include "kelmor/src/cli/action_list.hpp"
 #include "kelmor/src/cli/cli_names.hpp"
 #include "kelmor/src/cli/target_options.hpp"
 
@@ -16,8 +17,11 @@ constexpr std::string_view kAuthExamples =
     "Unified login and logout are owned by the external framework; use `jov login` or "
     "`jov logout`.";
 
-CommandDef login_command() {
-  CommandDef command("login");
+void define_status(CommandDef& command) {
+  command.about("Show the effective mode and credential availability without exposing secrets");
+}
+
+void define_login(CommandDef& command) {
   command.about("Start OAuth Device Authorization login");
   command.arg(ArgDef::option("instance")
                   .value_name("INSTANCE_ID")
@@ -30,8 +34,18 @@ CommandDef login_command() {
   command.arg(ArgDef::option("device_name")
                   .value_name("NAME")
                   .help("Human-readable device name shown during authorization"));
-  return command;
 }
+
+void define_logout(CommandDef& command) {
+  command.about("Clear the current profile's locally persisted OAuth state; --dry-run only previews it");
+}
+
+// In the order of AuthAction.
+constexpr ActionList<AuthAction> kAuthActions{{{
+    {"status", define_status},
+    {"login", define_login},
+    {"logout", define_logout},
+}}};
 
 Expected<LoginArgs, ParseError> login_args_from_matches(const Matches& matches) {
   LoginArgs args;
@@ -68,11 +82,7 @@ Expected<KelmorAuthArgs, ParseError> kelmor_auth_args_from_matches(const Matches
 CommandDef auth_command() {
   CommandDef command("auth");
   command.about("Inspect or manage Kelmor authentication");
-  command.subcommand(CommandDef("status").about(
-      "Show the effective mode and credential availability without exposing secrets"));
-  command.subcommand(login_command());
-  command.subcommand(CommandDef("logout").about(
-      "Clear the current profile's locally persisted OAuth state; --dry-run only previews it"));
+  kAuthActions.add_to(command);
   command.after_help(std::string(kAuthExamples));
   return command;
 }
@@ -83,9 +93,9 @@ Expected<AuthAction, ParseError> auth_action_from_matches(const Matches& matches
   if (!name || sub == nullptr) {
     return Unexpected(missing_subcommand_error());
   }
-  if (*name == "status") return AuthAction(AuthStatus{});
-  if (*name == "logout") return AuthAction(AuthLogout{});
-  if (*name == "login") {
+  if (*name == kAuthActions.word_of<AuthStatus>()) return AuthAction(AuthStatus{});
+  if (*name == kAuthActions.word_of<AuthLogout>()) return AuthAction(AuthLogout{});
+  if (*name == kAuthActions.word_of<LoginArgs>()) {
     auto login = login_args_from_matches(*sub);
     if (!login) return Unexpected(std::move(login.error()));
     return AuthAction(std::move(*login));
@@ -95,12 +105,14 @@ Expected<AuthAction, ParseError> auth_action_from_matches(const Matches& matches
 
 Expected<AuthCommand, ParseError> auth_command_from_matches(const Matches& matches) {
   std::optional<std::string> name = matches.subcommand_name();
-  if (!name || (*name != "status" && *name != "login" && *name != "logout")) {
-    return AuthCommand{};
-  }
+  if (!name || !kAuthActions.has(*name)) return AuthCommand{};
   auto action = auth_action_from_matches(matches);
   if (!action) return Unexpected(std::move(action.error()));
   return AuthCommand{std::move(*action)};
+}
+
+std::string words_after_command(const AuthCommand& command) {
+  return command.action ? std::string(kAuthActions.word(*command.action)) : std::string();
 }
 
 }  // namespace zib::kelmor::cli

@@ -60,4 +60,7 @@ platform::Expected<AuthCommand, platform::cli::ParseError> auth_command_from_mat
 platform::Expected<AuthAction, platform::cli::ParseError> auth_action_from_matches(
     const platform::cli::Matches& matches);
 
+// The word of the action ("status", "login", "logout"); empty for `auth` alone.
+std::string words_after_command(const AuthCommand& command);
+
 }  // namespace zib::kelmor::cli

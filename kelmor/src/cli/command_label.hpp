@@ -1,8 +1,10 @@
 #pragma once
 
-// The label of a parsed drive command: "jov-kelmor" and the words that name
-// it, e.g. "jov-kelmor cp", "jov-kelmor api files list",
-// "jov-kelmor config set". Options never appear in it.
+// The label of a parsed drive command: "jov-kelmor", the command's word
+// from the command list and the words its record adds after it (the action
+// of `config`, `skill` and `auth`, the group and action of `api`), e.g.
+// "jov-kelmor cp", "jov-kelmor api files list", "jov-kelmor config set".
+// Options never appear in it.
 
 #include <string>
 

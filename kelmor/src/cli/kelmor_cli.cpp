@@ -2,7 +2,9 @@
 
 #include <array>
 #include <string_view>
+#include <tuple>
 #include <utility>
+#include <variant>
 
 #include "kelmor/src/cli/cli_names.hpp"
 #include "platform/cli/command_list.hpp"
@@ -62,6 +64,8 @@ const auto kCommands = std::to_array<CommandRow>({
     {"auth", "Inspect or manage Kelmor authentication", define_command<auth_command>,
      read_as_command<AuthCommand, auth_command_from_matches>},
 });
+static_assert(std::tuple_size_v<decltype(kCommands)> == std::variant_size_v<KelmorCommand>,
+              "one row per alternative, in the same order");
 
 }  // namespace
 
@@ -76,6 +80,10 @@ void augment_kelmor_subcommands_reached_by(CommandDef& command,
 
 Expected<KelmorCommand, ParseError> kelmor_command_from_matches(const Matches& matches) {
   return platform::cli::read_listed_command<KelmorCommand>(kCommands, matches);
+}
+
+std::string_view kelmor_command_word(const KelmorCommand& command) {
+  return kCommands[command.index()].name;
 }
 
 }  // namespace zib::kelmor::cli

@@ -49,4 +49,8 @@ void augment_kelmor_subcommands_reached_by(platform::cli::CommandDef& command,
 platform::Expected<KelmorCommand, platform::cli::ParseError> kelmor_command_from_matches(
     const platform::cli::Matches& matches);
 
+// The word of the command's row in the command list ("cp", "config"): the
+// rows come in the order of the alternatives.
+std::string_view kelmor_command_word(const KelmorCommand& command);
+
 }  // namespace zib::kelmor::cli

@@ -1,5 +1,6 @@
 #include "kelmor/src/cli/skill_config_options.hpp"
 
+#include "kelmor/src/cli/action_list.hpp"
 #include "kelmor/src/cli/cli_names.hpp"
 #include "kelmor/src/cli/target_options.hpp"
 
@@ -58,42 +59,49 @@ constexpr std::string_view kConfigSetNotes =
     "  jov-kelmor-cli config set max_retry_count 3\n"
     "  jov-kelmor-cli config set requesttimeout 300";
 
-CommandDef skill_list_command() {
-  CommandDef command("list");
+void define_skill_list(CommandDef& command) {
   command.about("List available skills").hidden_alias("ls");
   command.arg(platform::cli::arg_from_row(agent::skill_language_row()));
   add_record_group(command, "List");
-  return command;
 }
 
-CommandDef skill_export_command() {
-  CommandDef command("export");
+void define_skill_export(CommandDef& command) {
   command.about("Export skills as Markdown SKILL.md directories");
   command.arg(ArgDef::option("name").help("Optional skill name or domain filter"));
   command.arg(ArgDef::option("dir").default_value("./jov-kelmor-skills").help("Output directory"));
   command.arg(platform::cli::arg_from_row(agent::skill_language_row()));
   add_record_group(command, "Export");
-  return command;
 }
 
-CommandDef config_init_command() {
-  CommandDef command("init");
+// In the order of SkillAction.
+constexpr ActionList<SkillAction> kSkillActions{{{
+    {"list", define_skill_list},
+    {"export", define_skill_export},
+}}};
+
+void define_config_init(CommandDef& command) {
   command.about("Interactive initialization");
   command.arg(ArgDef::option("profile"));
   add_record_group(command, "Init");
-  return command;
 }
 
-CommandDef config_set_command() {
-  CommandDef command("set");
+void define_config_show(CommandDef& command) { command.about("Show current configuration (redacted)"); }
+
+void define_config_set(CommandDef& command) {
   command.about("Set a configuration value");
   command.arg(ArgDef::positional("key").required());
   command.arg(ArgDef::positional("value").required().help(
       "Configuration value; `-` reads it from standard input (recommended for secrets)"));
   add_record_group(command, "Set");
   command.after_help(std::string(kConfigSetNotes));
-  return command;
 }
+
+// In the order of ConfigAction.
+constexpr ActionList<ConfigAction> kConfigActions{{{
+    {"init", define_config_init},
+    {"show", define_config_show},
+    {"set", define_config_set},
+}}};
 
 }  // namespace
 
@@ -101,8 +109,7 @@ CommandDef skill_command() {
   CommandDef command("skill");
   command.about("Manage/export skill metadata");
   command.group(ArgGroup{"SkillCommand", {}, true, false});
-  command.subcommand(skill_list_command());
-  command.subcommand(skill_export_command());
+  kSkillActions.add_to(command);
   command.subcommand_required().arg_required_else_help();
   command.after_help(std::string(kSkillNotes));
   return command;
@@ -116,15 +123,21 @@ CommandDef config_command() {
   CommandDef command("config");
   command.about("Configuration management");
   command.group(ArgGroup{"ConfigCommand", {}, true, false});
-  command.subcommand(config_init_command());
-  command.subcommand(CommandDef("show").about("Show current configuration (redacted)"));
-  command.subcommand(config_set_command());
+  kConfigActions.add_to(command);
   command.after_help(std::string(kConfigExamples));
   return command;
 }
 
 Expected<ConfigCommand, ParseError> config_command_from_matches(const Matches& matches) {
   return agent::config_command_from_matches<ConfigCommand>(matches);
+}
+
+std::string words_after_command(const SkillCommand& command) {
+  return std::string(kSkillActions.word(command.action));
+}
+
+std::string words_after_command(const ConfigCommand& command) {
+  return command.action ? std::string(kConfigActions.word(*command.action)) : std::string();
 }
 
 }  // namespace zib::kelmor::cli

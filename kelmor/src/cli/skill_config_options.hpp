@@ -56,4 +56,9 @@ platform::cli::CommandDef config_command();
 platform::Expected<ConfigCommand, platform::cli::ParseError> config_command_from_matches(
     const platform::cli::Matches& matches);
 
+// The word of the action: "list" or "export" for `skill`; "init", "show" or
+// "set" for `config`, empty for `config` alone.
+std::string words_after_command(const SkillCommand& command);
+std::string words_after_command(const ConfigCommand& command);
+
 }  // namespace zib::kelmor::cli

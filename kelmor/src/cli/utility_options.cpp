@@ -89,6 +89,8 @@ CommandDef api_command() {
   return command;
 }
 
+std::string words_after_command(const ApiArgs& args) { return args.group + " " + args.action; }
+
 CommandDef completion_command() {
   CommandDef command("completion");
   command.about("Generate shell completion");

@@ -45,6 +45,8 @@ using agent::capabilities_args_from_matches;
 
 platform::cli::CommandDef api_command();
 using agent::api_args_from_matches;
+// The API group and action that follow `api` ("files list").
+std::string words_after_command(const ApiArgs& args);
 
 platform::cli::CommandDef completion_command();
 using agent::completion_args_from_matches;
