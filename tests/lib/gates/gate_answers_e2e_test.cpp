@@ -1,9 +1,8 @@
 // What a destructive command answers when it cannot run yet, through the
-// built executables: the refusal a command's own group gives (the object
-// set's pre-dispatch gate speaks only for commands whose group has none),
-// the risk the drive's config plans carry, and zib-cli's MCP server running
-// destructive tools under the same force and confirm rules as the other
-// sets.
+// built executables: the refusal a command's own group gives and the one
+// question it asks at a terminal, the risk the drive's config plans carry,
+// and zib-cli's MCP server running destructive tools under the same force
+// and confirm rules as the other sets.
 
 #include <gtest/gtest.h>
 
@@ -110,8 +109,7 @@ TEST(GateAnswers, AnUnforcedDestructiveActionGetsItsOwnGroupsRefusal) {
       {{"bucket", "delete", "zib://bkt1"},
        "Validation error: critical delete command 'jov-zib bucket delete' for 'zib://bkt1' requires --force and "
        "--confirm zib://bkt1 in non-interactive execution"},
-      // High-risk actions whose group has no refusal of its own keep the
-      // dispatcher's.
+      // High-risk writes that delete nothing: their groups name the target.
       {{"acl", "set", "zib://bkt1", "--acl", "private"},
        "Validation error: destructive command 'jov-zib acl set' for 'bkt1' requires --force (or --yes in "
        "interactive shell)"},
@@ -147,8 +145,7 @@ TEST(GateAnswers, AForcedAbortDiscardsTheUpload) {
   EXPECT_TRUE(aborted);
 }
 
-// At a terminal the group asks once, after the dispatcher let the action
-// through, and only a yes sends the abort.
+// At a terminal the group asks once, and only a yes sends the abort.
 TEST(GateAnswers, AnAbortAtATerminalIsAskedForOnce) {
   struct Case {
     std::string typed;
@@ -179,6 +176,45 @@ TEST(GateAnswers, AnAbortAtATerminalIsAskedForOnce) {
       aborted = aborted || request.received.method == "DELETE";
     }
     EXPECT_EQ(aborted, c.aborted) << c.typed;
+  }
+}
+
+// Every group that owns a high-risk action asks for it once at a terminal,
+// naming the target --confirm would repeat, and a "no" sends nothing.
+TEST(GateAnswers, EveryGuardedGroupAsksOnceAtATerminal) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string question;
+  };
+  const std::vector<Case> cases = {
+      {{"bucket", "delete", "zib://bkt1"}, "destructive command 'jov-zib bucket delete' targeting 'zib://bkt1'"},
+      {{"object", "delete", "zib://bkt1/k"}, "destructive command 'jov-zib object delete' targeting 'zib://bkt1/k'"},
+      {{"object", "set-retention", "zib://bkt1/k", "--mode", "COMPLIANCE", "--retain-until-date",
+        "2030-01-01T00:00:00Z"},
+       "destructive command 'jov-zib object set-retention' targeting 'zib://bkt1/k'"},
+      {{"acl", "set", "zib://bkt1", "--acl", "private"}, "destructive command 'jov-zib acl set' targeting 'bkt1'"},
+  };
+  for (const Case& c : cases) {
+    ObjectSide side;
+    side.fake.create_bucket("bkt1");
+    side.fake.put_object("bkt1", "k", "x");
+    const std::size_t before = side.fake.request_count();
+    testkit::TerminalRunOptions options;
+    options.env = side.env(Executable::JovZibCli);
+    options.env.emplace_back("HOME", side.home.path().string());
+    options.env.emplace_back("NO_COLOR", "1");
+    options.stdout_on_terminal = false;
+    options.keyboard = "no\n";
+    std::vector<std::string> args = {"--output", "json"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const testkit::TerminalRun run =
+        testkit::run_on_terminal(testkit::executable_path(Executable::JovZibCli), args, options);
+    EXPECT_EQ(run.exit_code, 6) << c.question << "\n" << run.terminal;
+    const std::size_t asked = run.terminal.find(c.question);
+    ASSERT_NE(asked, std::string::npos) << run.terminal;
+    EXPECT_EQ(run.terminal.find(c.question, asked + 1), std::string::npos) << "asked twice:\n" << run.terminal;
+    EXPECT_EQ(side.fake.request_count(), before) << c.question;
+    EXPECT_TRUE(side.fake.has_bucket("bkt1")) << c.question;
   }
 }
 

@@ -20,16 +20,24 @@ struct GuardCase {
   std::string refusal;  // empty: the command runs
 };
 
-std::string guard_answer(const GuardCase& c, GuardWording wording = GuardWording::CommandAndTarget) {
+struct GuardOutcome {
+  std::string result;  // empty: the command runs
+  std::string prompt;
+};
+
+GuardOutcome guard_outcome(const GuardCase& c, const GuardedInvocation& invocation) {
   agent::GlobalArgs args;
   args.yes = c.yes;
   args.confirm = c.confirm;
   std::istringstream input(c.typed);
   std::ostringstream prompt;
   ConfirmConsole console{&input, &prompt, c.terminal, c.terminal};
-  const GuardedInvocation invocation{"jov-zib rm", "bkt/k", "zib://bkt/k", c.risk, c.force, wording};
   auto result = guard_destructive_invocation(args, invocation, console);
-  return result ? "" : *result.error().text();
+  return {result ? "" : *result.error().text(), prompt.str()};
+}
+
+std::string guard_answer(const GuardCase& c, GuardWording wording = GuardWording::CommandAndTarget) {
+  return guard_outcome(c, {"jov-zib rm", "bkt/k", "zib://bkt/k", c.risk, c.force, wording}).result;
 }
 
 TEST(DestructiveGuard, TerminalsAskScriptsNeedForceAndCriticalScriptsAnExactConfirm) {
@@ -66,6 +74,53 @@ TEST(DestructiveGuard, TheCommandAndRiskWordingDecidesAlikeAndNamesTheRisk) {
       {"script, critical, another target", false, true, false, "zib://bkt", RiskLevel::Critical, "", "--confirm 'zib://bkt' does not match the critical resource 'zib://bkt/k' for jov-zib rm"},
   };
   for (const GuardCase& c : cases) EXPECT_EQ(guard_answer(c, GuardWording::CommandAndRisk), c.refusal) << c.name;
+}
+
+// The step groups' wording names the command alone; the decisions stay.
+TEST(DestructiveGuard, TheCommandAloneWordingNamesOnlyTheCommand) {
+  const std::vector<GuardCase> cases = {
+      {"script, high, no force", false, false, true, std::nullopt, RiskLevel::High, "", "jov-zib rm requires --force (or run in an interactive terminal)"},
+      {"script, critical, no force", false, false, false, "zib://bkt/k", RiskLevel::Critical, "", "jov-zib rm requires --force (or run in an interactive terminal)"},
+      {"script, high, force", false, true, false, std::nullopt, RiskLevel::High, "", ""},
+      {"script, critical, force alone", false, true, false, std::nullopt, RiskLevel::Critical, "", "critical delete command 'jov-zib rm' requires --confirm zib://bkt/k in non-interactive execution"},
+      {"terminal answered no", true, false, false, std::nullopt, RiskLevel::High, "n\n", "operation cancelled by user (received 'n')"},
+  };
+  for (const GuardCase& c : cases) EXPECT_EQ(guard_answer(c, GuardWording::CommandAlone), c.refusal) << c.name;
+}
+
+GuardOutcome irreversible_outcome(const GuardCase& c) {
+  GuardedInvocation invocation{"jov-zib object set-retention", "zib://bkt/k", "zib://bkt/k", c.risk, c.force};
+  invocation.irreversible = true;
+  return guard_outcome(c, invocation);
+}
+
+// An irreversible write wants --force and the exact --confirm at any risk:
+// a script is refused without either, and a terminal asks unless both are
+// given (or --yes).
+TEST(DestructiveGuard, AnIrreversibleInvocationWantsForceAndTheExactConfirm) {
+  const std::string kNeedsForce =
+      "destructive command 'jov-zib object set-retention' for 'zib://bkt/k' requires --force (or --yes in "
+      "interactive shell)";
+  const std::string kAsked =
+      "\u26a0 destructive command 'jov-zib object set-retention' targeting 'zib://bkt/k'\n  Type 'yes' to proceed: ";
+  const auto high = RiskLevel::High;
+  // name, terminal, force, --yes, --confirm, risk, typed answer, refusal; the prompt
+  const std::vector<std::pair<GuardCase, std::string>> cases = {
+      {{"script, nothing", false, false, false, std::nullopt, high, "", kNeedsForce}, ""},
+      {{"script, the exact confirm alone", false, false, false, "zib://bkt/k", high, "", kNeedsForce}, ""},
+      {{"script, force alone", false, true, false, std::nullopt, high, "", "irreversible command 'jov-zib object set-retention' requires --confirm zib://bkt/k in non-interactive execution"}, ""},
+      {{"script, force and another target", false, true, false, "zib://bkt/x", high, "", "--confirm 'zib://bkt/x' does not match the resource 'zib://bkt/k' for jov-zib object set-retention"}, ""},
+      {{"script, force and the exact confirm", false, true, false, "zib://bkt/k", high, "", ""}, ""},
+      {{"terminal, force alone still asks", true, true, false, std::nullopt, high, "no\n", "operation cancelled by user (received 'no')"}, kAsked},
+      {{"terminal, the exact confirm alone asks", true, false, false, "zib://bkt/k", high, "yes\n", ""}, kAsked},
+      {{"terminal with yes", true, false, true, std::nullopt, high, "", ""}, ""},
+      {{"terminal, force and the exact confirm", true, true, false, "zib://bkt/k", high, "", ""}, ""},
+  };
+  for (const auto& [c, prompt] : cases) {
+    const GuardOutcome outcome = irreversible_outcome(c);
+    EXPECT_EQ(outcome.result, c.refusal) << c.name;
+    EXPECT_EQ(outcome.prompt, prompt) << c.name;
+  }
 }
 
 // The drive names and confirms its targets as given.

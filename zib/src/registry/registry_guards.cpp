@@ -31,11 +31,6 @@ std::optional<RegistryGuard> guard_of_leaf(const CommandTreeEntry& entry) {
 
 }  // namespace
 
-std::string RegistryViolation::display() const {
-  return "command '" + command + "' (risk=" + std::string(agent::risk_level_title(risk)) + ") " +
-         message + "; " + hint;
-}
-
 std::optional<RegistryGuard> registry_guard_for_command(std::string_view command) {
   if (const agent::CommandModelEntry* row = curated_capability_for_command(command)) {
     return guard_of(std::string(row->command), "registry", {row->risk_level, row->deletes_data});
@@ -47,18 +42,12 @@ std::optional<RegistryGuard> registry_guard_for_command(std::string_view command
   return std::nullopt;
 }
 
-bool group_holds_guard(const RegistryGuard& guard) {
-  return guard.deletes_data || guard.risk == RiskLevel::Critical;
-}
-
 platform::Expected<void, RegistryViolation> enforce_registry_guards(std::string_view label,
                                                                     bool force,
                                                                     bool /*stderr_is_terminal*/) {
   const std::optional<RegistryGuard> guard = registry_guard_for_command(label);
   if (!guard || !guard->enforced || !stops(guard->risk) || force) return {};
-  return platform::Unexpected(RegistryViolation{guard->command,
-                                                "destructive command requires --force before execution",
-                                                "rerun with --force after reviewing impact", guard->risk});
+  return platform::Unexpected(RegistryViolation{guard->command, guard->risk});
 }
 
 std::vector<RegistryGuard> enforced_registry_guards() {

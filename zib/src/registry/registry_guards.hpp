@@ -1,8 +1,9 @@
 #pragma once
 
-// The registry guard: a pre-flight check that refuses a high-risk command
-// without --force, run before a handler reads its profile so that a missing
-// --force is never hidden by a configuration error.
+// What the registry says of a command's guard: whether its entry's risk
+// stops a script's invocation without --force. The handlers pass the one
+// destructive-command guard (handler_common/destructive_guard) on the same
+// entry; the doctor lists the commands stopped here.
 
 #include <optional>
 #include <string>
@@ -22,24 +23,15 @@ struct RegistryGuard {
   bool deletes_data = false;  // as the command's entry says
 };
 
+// A command the registry's entry stops without --force.
 struct RegistryViolation {
   std::string command;
-  std::string message;
-  std::string hint;
   agent::RiskLevel risk = agent::RiskLevel::Low;
-
-  // "command '{command}' (risk=Critical) {message}; {hint}"
-  std::string display() const;
 };
 
 // The guard of the command's entry (command_safety); nothing for a command
 // the registry has no row for.
 std::optional<RegistryGuard> registry_guard_for_command(std::string_view command);
-
-// Whether the command's own group asks for --force itself, with its own
-// texts and target: every command that deletes data, and every critical
-// one. The set's low-level gate guards the other high-risk actions.
-bool group_holds_guard(const RegistryGuard& guard);
 
 // Fails exactly when the label's guard is enforced, its risk is high or
 // critical and `force` is false. `stderr_is_terminal` does not change the

@@ -61,11 +61,11 @@ TEST(LeafRisks, EveryLowLevelLeafHasOneTableRowAndItsRowAndGuardFollowIt) {
 
 // Whether a leaf deletes data is a field of its entry: a DELETE request
 // always does, what deletes data is high or critical and every critical leaf
-// deletes data. Its group guards it with its own texts; the set's low-level
-// gate guards the high-risk leaves that delete nothing.
-TEST(LeafRisks, WhatDeletesDataIsGuardedByItsGroupAndTheOtherHighRiskLeavesByTheGate) {
+// deletes data. Every high-risk leaf, whether it deletes data or not, is
+// guarded by its entry.
+TEST(LeafRisks, WhatDeletesDataIsHighRiskAndEveryHighRiskLeafIsGuardedByItsEntry) {
   std::size_t deleting = 0;
-  std::size_t gated = 0;
+  std::size_t guarded_writes = 0;
   for (const CommandTreeEntry& entry : command_tree_entries()) {
     if (!entry.subcommands.empty()) continue;
     const std::optional<CapabilityRow> row = capability_row_for_command(entry.command, false, "jov-zib");
@@ -85,14 +85,12 @@ TEST(LeafRisks, WhatDeletesDataIsGuardedByItsGroupAndTheOtherHighRiskLeavesByThe
     if (table->risk == RiskLevel::Critical) {
       EXPECT_TRUE(table->deletes_data) << entry.command << " is critical and deletes nothing";
     }
-    EXPECT_EQ(group_holds_guard(*guard), table->deletes_data) << entry.command;
-    const bool gate_guards = guard->enforced && !group_holds_guard(*guard);
-    EXPECT_EQ(gate_guards, agent::is_destructive_risk(table->risk) && !table->deletes_data) << entry.command;
+    EXPECT_EQ(guard->enforced, agent::is_destructive_risk(table->risk)) << entry.command;
     deleting += table->deletes_data ? 1 : 0;
-    gated += gate_guards ? 1 : 0;
+    guarded_writes += guard->enforced && !table->deletes_data ? 1 : 0;
   }
   EXPECT_GT(deleting, 40u);
-  EXPECT_GT(gated, 1u);
+  EXPECT_GT(guarded_writes, 1u);
 }
 
 TEST(LeafRisks, TheEntryOfAFewLeavesSaysWhetherTheyDeleteData) {

@@ -47,9 +47,7 @@ TEST(RegistryGuards, WhichLabelsNeedForce) {
   }
   auto refused = enforce_registry_guards("jov-zib object delete", false, false);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().display(),
-            "command 'jov-zib object delete' (risk=Critical) destructive command requires --force "
-            "before execution; rerun with --force after reviewing impact");
+  EXPECT_EQ(refused.error().command, "jov-zib object delete");
 }
 
 TEST(RegistryGuards, SingleWordsAndSources) {

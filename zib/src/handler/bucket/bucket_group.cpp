@@ -8,15 +8,12 @@
 #include "zib/src/cli/low_level/zib_target.hpp"
 #include "zib/src/domain/bucket/bucket_operations.hpp"
 #include "zib/src/handler/run_setup/command_label.hpp"
-#include "zib/src/handler/command/dry_run_notes.hpp"
 #include "zib/src/handler/guard/guard.hpp"
-#include "handler_common/destructive_guard.hpp"
 #include "zib/src/handler/output/output.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/handler/group_docs/group_docs.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/handler_requests.hpp"
-#include "zib/src/registry/registry_guards.hpp"
 
 namespace zib::jovzib::bucket_group {
 namespace {
@@ -235,6 +232,22 @@ Result<int> run_create(const agent::GlobalArgs& global, const handler::ZibRuntim
   return finish(global, domain::create_bucket(regional ? *regional : client, request));
 }
 
+// The one guard call of an action (a bucket delete, confirmed on
+// "zib://{bucket}").
+platform::Expected<void, CliError> guard_action(const agent::GlobalArgs& global, const cli::LowLevelCommand& command) {
+  const std::string label = label_of(command.action);
+  const cli::ActionArgs& args = *command.args;
+  auto console = handler_common::process_console(global.run);
+  return handler::guard_low_level_action(
+      global, {label}, args,
+      [&]() -> Result<std::string> {
+        auto bucket = target_of(args);
+        if (!bucket) return platform::Unexpected(std::move(bucket).error());
+        return std::string(kZibScheme) + *bucket;
+      },
+      console);
+}
+
 Result<int> run_action(const agent::GlobalArgs& global, const handler::ZibRuntime& runtime,
                        const infra::ZibClient& client, const cli::LowLevelCommand& command) {
   const cli::ActionArgs& args = *command.args;
@@ -250,15 +263,7 @@ Result<int> run_action(const agent::GlobalArgs& global, const handler::ZibRuntim
   if (action == "stat") return finish(global, domain::get_bucket_stat(client, *bucket));
   if (action == "info") return finish(global, domain::get_bucket_info(client, *bucket));
   if (action == "location") return finish(global, domain::get_bucket_location(client, *bucket));
-  // delete
-  const bool force = flag_of(args, "force") || flag_of(args, "destroy");
-  const std::string label = label_of(action);
-  const std::string shown = handler::shown_confirm_target(label, *bucket);
-  auto console = handler_common::process_console(global.run);
-  const handler_common::GuardedInvocation invocation{label, *bucket, shown, action_risk(action), force};
-  if (auto gate = handler_common::guard_destructive_invocation(global, invocation, console); !gate) {
-    return platform::Unexpected(std::move(gate).error());
-  }
+  // delete, guarded before the runtime was built
   return finish(global, domain::delete_bucket(client, *bucket));
 }
 
@@ -441,24 +446,7 @@ Result<int> handle_bucket(const agent::GlobalArgs& global, const cli::LowLevelCo
     return printed(handler::output_result(global, agent::Envelope::success(label, agent::to_json(*result)),
                                            handler::run_output_target(global.run)));
   }
-  auto console = handler_common::process_console(global.run);
-  const bool can_prompt = handler_common::is_interactive(console, global.quiet);
-  const bool is_delete = command.action == "delete";
-  const bool delete_force = is_delete && (flag_of(*command.args, "force") || flag_of(*command.args, "destroy"));
-  if (is_delete && !can_prompt) {
-    auto bucket = target_of(*command.args);
-    if (!bucket) return platform::Unexpected(std::move(bucket).error());
-    const std::string target = "zib://" + *bucket;
-    if (auto gate = handler_common::guard_destructive_invocation(
-            global, {label, target, target, action_risk(command.action), delete_force}, console);
-        !gate) {
-      return platform::Unexpected(std::move(gate).error());
-    }
-  }
-  if (auto guard = registry::enforce_registry_guards(label, delete_force || can_prompt, handler::stderr_is_terminal());
-      !guard) {
-    return invalid(guard.error().command + " requires --force (or run in an interactive terminal)");
-  }
+  if (auto guarded = guard_action(global, command); !guarded) return platform::Unexpected(std::move(guarded).error());
   auto runtime = handler::build_runtime(global);
   if (!runtime) return platform::Unexpected(std::move(runtime).error());
   auto client = runtime->client(global, "zib");

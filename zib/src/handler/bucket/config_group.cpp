@@ -8,7 +8,6 @@
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/advanced/advanced_describe.hpp"
 #include "zib/src/handler/guard/guard.hpp"
-#include "handler_common/destructive_guard.hpp"
 #include "zib/src/handler/output/output.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/handler/group_docs/group_docs.hpp"
@@ -62,6 +61,14 @@ Result<int> send(const agent::GlobalArgs& args, const BucketConfigOperation& ope
   return printed(handler::output_result(args, *envelope, handler::run_output_target(args.run)));
 }
 
+// The one guard call of an action, before its request is built, so that a
+// script without --force is told so first.
+Result<void> guard_action(const agent::GlobalArgs& args, const std::string& label, const cli::ActionArgs& options) {
+  auto console = handler_common::process_console(args.run);
+  return handler::guard_low_level_action(
+      args, {label}, options, [&] { return options.bucket_target().require(); }, console);
+}
+
 }  // namespace
 
 Result<int> handle_group(const agent::GlobalArgs& args, const cli::LowLevelCommand& command) {
@@ -80,16 +87,14 @@ Result<int> handle_group(const agent::GlobalArgs& args, const cli::LowLevelComma
   if (!action || !command.args) {
     return platform::Unexpected(CliError::validation(handler::requires_subcommand_message(group_label(*group))));
   }
+  if (!args.dry_run) {
+    if (auto guarded = guard_action(args, action_label(*group, *action), *command.args); !guarded) {
+      return platform::Unexpected(std::move(guarded).error());
+    }
+  }
   auto operation = build_config_operation(*group, *action, *command.args);
   if (!operation) return platform::Unexpected(std::move(operation).error());
   if (args.dry_run) return printed(handler::output_result(args, dry_run(*operation), handler::run_output_target(args.run)));
-  if (operation->destructive) {
-    const std::string shown = handler::shown_confirm_target(operation->command, operation->bucket);
-    auto console = handler_common::process_console(args.run);
-    auto gate = handler_common::guard_destructive_invocation(
-        args, {operation->command, operation->bucket, shown, operation->risk, operation->force}, console);
-    if (!gate) return platform::Unexpected(std::move(gate).error());
-  }
   return send(args, *operation, answer_keys(*group, *action));
 }
 

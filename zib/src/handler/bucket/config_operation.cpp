@@ -25,8 +25,7 @@ constexpr std::string_view kConfigBody = "config(body)";
 
 BucketConfigOperation op_with_headers(const OperationText& text, Method method, std::string bucket, StringMap query,
                                       platform::HttpHeaders headers, std::optional<std::string> body,
-                                      std::vector<agent::CommandParameter> parameters, bool destructive,
-                                      bool force) {
+                                      std::vector<agent::CommandParameter> parameters, bool destructive) {
   const bool typed =
       std::ranges::any_of(headers.entries(), [](const auto& field) { return field.first == "content-type"; });
   if (body && !typed) headers.add("content-type", "application/json");
@@ -42,7 +41,6 @@ BucketConfigOperation op_with_headers(const OperationText& text, Method method, 
   out.risk = registry::command_risk(out.command).value_or(agent::RiskLevel::Low);
   out.parameters = std::move(parameters);
   out.destructive = destructive;
-  out.force = force;
   return out;
 }
 

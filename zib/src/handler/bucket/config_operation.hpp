@@ -44,7 +44,6 @@ struct BucketConfigOperation {
   std::vector<agent::CommandParameter> parameters;
   bool supports_pipe = false;
   bool destructive = false;
-  bool force = false;
 };
 
 // The record's identity, shared by op and op_with_headers.
@@ -60,8 +59,7 @@ struct OperationText {
 // the registry has no row for).
 BucketConfigOperation op_with_headers(const OperationText& text, Method method, std::string bucket, StringMap query,
                                       platform::HttpHeaders headers, std::optional<std::string> body,
-                                      std::vector<agent::CommandParameter> parameters, bool destructive,
-                                      bool force);
+                                      std::vector<agent::CommandParameter> parameters, bool destructive);
 
 // The standard base64 of the body's MD5 digest (24 characters).
 std::string content_md5_base64(std::string_view body);

@@ -603,15 +603,14 @@ Result<BucketConfigOperation> build_config_operation(const ConfigGroup& group,
   for (auto& [key, value] : built->extra_query) pairs.emplace_back(key, value);
 
   // The API name, method and whether it deletes data are the command's
-  // registry entry's; what deletes a configuration asks for --force.
+  // registry entry's.
   const registry::HandlerRequest request = registry::handler_request_of(command);
   const Method method = advanced::method_from_name(request.method).value_or(Method::GET);
   const bool destructive = request.deletes_data;
-  const bool force = destructive && args.has_field("force") && args.flag("force");
   BucketConfigOperation operation = op_with_headers(
       OperationText{command, request.api, action.description}, method, std::move(*bucket),
       handler::build_query(pairs), std::move(headers), std::move(built->bytes),
-      parameters_of(action, acl_body_mode, destructive), destructive, force);
+      parameters_of(action, acl_body_mode, destructive), destructive);
   return operation;
 }
 

@@ -3,12 +3,10 @@
 #include "zib/src/domain/multipart/part_records.hpp"
 #include "zib/src/domain/multipart/upload_records.hpp"
 #include "zib/src/handler/guard/guard.hpp"
-#include "handler_common/destructive_guard.hpp"
 #include "zib/src/handler/group_docs/group_docs.hpp"
 #include "zib/src/handler/multipart/step_groups.hpp"
 #include "zib/src/handler/object/object_send.hpp"
-#include "zib/src/registry/capability_rows.hpp"
-#include "zib/src/registry/registry_guards.hpp"
+#include "zib/src/handler/targets/request_input.hpp"
 
 namespace zib::jovzib::steps {
 namespace {
@@ -71,6 +69,31 @@ Result<agent::Envelope> list_uploads(const infra::ZibClient& client, const cli::
       .with_pagination(pagination);
 }
 
+std::optional<std::string> given_text(const cli::ActionArgs& options, std::string_view id) {
+  return options.has_field(id) ? options.text(id) : std::nullopt;
+}
+
+// What the guard names: the object of the step, as far as its options can
+// be read before its call is built (a script is refused before its target
+// is checked).
+std::string guard_target(const cli::ActionArgs& options) {
+  const std::optional<std::string> uri = given_text(options, "uri");
+  auto target = handler::parse_object_target(uri, given_text(options, "bucket"), given_text(options, "key"));
+  if (target) return "zib://" + target->bucket + "/" + target->key;
+  return uri.value_or("");
+}
+
+// The one guard call of an action; a script's refusal names the command
+// alone.
+Result<void> guard_step_action(StepGroup group, const agent::GlobalArgs& args, const cli::LowLevelCommand& command,
+                               handler_common::ConfirmConsole& console) {
+  const std::string label = step_group_label(group) + " " + command.action;
+  const cli::ActionArgs& options = *command.args;
+  return handler::guard_low_level_action(
+      args, {label, handler_common::GuardWording::CommandAlone}, options,
+      [&]() -> Result<std::string> { return guard_target(options); }, console);
+}
+
 }  // namespace
 
 Result<std::optional<int>> answer_step_before_runtime(StepGroup group, const agent::GlobalArgs& args,
@@ -92,14 +115,9 @@ Result<std::optional<int>> answer_step_before_runtime(StepGroup group, const age
     }
     return std::optional<int>(0);
   }
-  if (group == StepGroup::Multipart) {
-    const bool interactive = handler_common::is_interactive(session.console, args.quiet);
-    const std::string label = step_group_label(group) + " " + command.action;
-    const bool force = interactive || (registry::command_deletes_data(label) && command.args->flag("force"));
-    if (auto guarded = registry::enforce_registry_guards(label, force, session.console.prompt_is_terminal);
-        !guarded) {
-      return Unexpected(
-          CliError::validation(guarded.error().command + " requires --force (or run in an interactive terminal)"));
+  if (object::guards_at(object::GuardPoint::BeforeRuntime, args, session)) {
+    if (auto guarded = guard_step_action(group, args, command, session.console); !guarded) {
+      return Unexpected(std::move(guarded).error());
     }
   }
   return std::optional<int>();
@@ -122,15 +140,8 @@ Result<void> run_step_action(StepGroup group, const agent::GlobalArgs& args, con
     if (!page) return Unexpected(std::move(page).error());
     return handler::output_result_with_columns(args, *page, kListPartsColumns, session.output);
   }
-  const registry::CommandSafety entry = registry::command_safety(call->label).value_or(registry::CommandSafety{});
-  if (entry.deletes_data) {
-    const std::string target = "zib://" + call->bucket + "/" + call->key;
-    const std::string shown = handler::shown_confirm_target(call->label, target);
-    if (auto gated = handler_common::guard_destructive_invocation(
-            args, {call->label, target, shown, entry.risk, options.flag("force")}, session.console);
-        !gated) {
-      return gated;
-    }
+  if (object::guards_at(object::GuardPoint::BeforeSend, args, session)) {
+    if (auto guarded = guard_step_action(group, args, command, session.console); !guarded) return guarded;
   }
   auto envelope = object::send_object_call(client, *call);
   if (!envelope) return Unexpected(std::move(envelope).error());

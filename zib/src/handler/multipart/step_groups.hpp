@@ -51,7 +51,7 @@ Result<object::ObjectCall> build_step_call(StepGroup group, std::string_view act
                                            std::istream& stdin_stream);
 
 // The group flow before the runtime: describe, the missing action,
-// dry-run, and for multipart the registry guard. 0 when answered.
+// dry-run, and a script's destructive guard. 0 when answered.
 Result<std::optional<int>> answer_step_before_runtime(StepGroup group, const agent::GlobalArgs& args,
                                                       const cli::LowLevelCommand& command,
                                                       object::ObjectSession& session);

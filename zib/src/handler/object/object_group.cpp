@@ -4,7 +4,6 @@
 
 #include "zib/src/handler/run_setup/command_label.hpp"
 #include "zib/src/handler/guard/guard.hpp"
-#include "handler_common/destructive_guard.hpp"
 #include "zib/src/handler/targets/request_input.hpp"
 #include "zib/src/handler/group_docs/group_docs.hpp"
 #include "zib/src/handler/object/form_upload.hpp"
@@ -12,8 +11,6 @@
 #include "zib/src/handler/object/object_calls.hpp"
 #include "zib/src/handler/object/object_listing.hpp"
 #include "zib/src/handler/object/object_send.hpp"
-#include "zib/src/registry/capability_rows.hpp"
-#include "zib/src/registry/registry_guards.hpp"
 
 namespace zib::jovzib::object {
 namespace {
@@ -21,15 +18,9 @@ namespace {
 using agent::CliError;
 using platform::Unexpected;
 
-// An action whose entry deletes data (delete, batch-delete, delete-tagging):
-// in a script it needs --force, critical ones also --confirm.
-bool is_guarded_delete(std::string_view action) {
-  return registry::command_deletes_data(object_action_label(action));
-}
-
-// The confirmation target of a gated action: "zib://bucket/key", or
+// The confirmation target of a guarded action: "zib://bucket/key", or
 // "zib://bucket" for batch-delete.
-Result<std::string> gate_target(std::string_view action, const cli::ActionArgs& args) {
+Result<std::string> guard_target(std::string_view action, const cli::ActionArgs& args) {
   if (action == "batch-delete") {
     auto bucket = args.bucket_target().require();
     if (!bucket) return Unexpected(std::move(bucket).error());
@@ -38,19 +29,14 @@ Result<std::string> gate_target(std::string_view action, const cli::ActionArgs& 
   return object_target_preview(args.text("uri"), args.text("bucket"), args.text("key"));
 }
 
-// The destructive or irreversible gate of an action; other actions pass.
-Result<void> gate_action(const agent::GlobalArgs& args, std::string_view action, const cli::ActionArgs& options,
-                         handler_common::ConfirmConsole& console) {
-  const bool deletes = is_guarded_delete(action);
-  if (!deletes && action != "set-retention") return {};
-  auto target = gate_target(action, options);
-  if (!target) return Unexpected(std::move(target).error());
+// The one guard call of an action. Its one high-risk write that deletes
+// nothing, a COMPLIANCE retention, can never be undone.
+Result<void> guard_action(const agent::GlobalArgs& args, std::string_view action, const cli::ActionArgs& options,
+                          handler_common::ConfirmConsole& console) {
   const std::string label = object_action_label(action);
-  if (!deletes) return ensure_irreversible_write(args, label, *target, console);
-  const std::string shown = handler::shown_confirm_target(label, *target);
-  const agent::RiskLevel risk = registry::command_risk(label).value_or(agent::RiskLevel::Low);
-  return handler_common::guard_destructive_invocation(args, {label, *target, shown, risk, options.flag("force")},
-                                                      console);
+  return handler::guard_low_level_action(
+      args, {label, handler_common::GuardWording::CommandAndTarget, true}, options,
+      [&] { return guard_target(action, options); }, console);
 }
 
 Result<void> print(const agent::GlobalArgs& args, const ObjectSession& session, const agent::Envelope& envelope) {
@@ -64,20 +50,8 @@ ObjectSession process_session(const agent::RunContext& run) {
                        handler_common::process_console(run)};
 }
 
-Result<void> ensure_irreversible_write(const agent::GlobalArgs& args, std::string_view label,
-                                       std::string_view target, handler_common::ConfirmConsole& console) {
-  if (args.confirm && *args.confirm == target) return {};
-  if (handler_common::is_interactive(console, args.quiet)) {
-    if (args.yes) return {};
-    return handler_common::prompt_for_yes(console, "\u26a0 irreversible command '" + std::string(label) +
-                                                       "' targeting '" + std::string(target) + "'");
-  }
-  if (args.confirm) {
-    return Unexpected(CliError::validation("--confirm '" + *args.confirm + "' does not match the resource '" +
-                                           std::string(target) + "' for " + std::string(label)));
-  }
-  return Unexpected(CliError::validation("irreversible command '" + std::string(label) + "' requires --confirm " +
-                                         std::string(target) + " in non-interactive execution"));
+bool guards_at(GuardPoint point, const agent::GlobalArgs& args, const ObjectSession& session) {
+  return handler_common::is_interactive(session.console, args.quiet) == (point == GuardPoint::BeforeSend);
 }
 
 Result<std::optional<int>> answer_before_runtime(const agent::GlobalArgs& args, const cli::LowLevelCommand& command,
@@ -110,17 +84,10 @@ Result<std::optional<int>> answer_before_runtime(const agent::GlobalArgs& args, 
     }
     return std::optional<int>(0);
   }
-  const bool interactive = handler_common::is_interactive(session.console, args.quiet);
-  if (!interactive) {
-    if (auto gated = gate_action(args, command.action, options, session.console); !gated) {
-      return Unexpected(std::move(gated).error());
+  if (guards_at(GuardPoint::BeforeRuntime, args, session)) {
+    if (auto guarded = guard_action(args, command.action, options, session.console); !guarded) {
+      return Unexpected(std::move(guarded).error());
     }
-  }
-  const bool passed_gate = !interactive && (is_guarded_delete(command.action) || command.action == "set-retention");
-  const bool force = interactive || passed_gate;
-  const std::string label = object_action_label(command.action);
-  if (auto guarded = registry::enforce_registry_guards(label, force, session.console.prompt_is_terminal); !guarded) {
-    return Unexpected(CliError::validation(guarded.error().command + " requires --force (or run in an interactive terminal)"));
   }
   if (command.action == "rename") {
     auto source = handler::parse_object_target(options.text("source"), std::nullopt, std::nullopt);
@@ -154,7 +121,9 @@ Result<void> run_object_action(const agent::GlobalArgs& args, const infra::ZibCl
     if (!envelope) return Unexpected(std::move(envelope).error());
     return print(args, session, *envelope);
   }
-  if (auto gated = gate_action(args, action, options, session.console); !gated) return gated;
+  if (guards_at(GuardPoint::BeforeSend, args, session)) {
+    if (auto guarded = guard_action(args, action, options, session.console); !guarded) return guarded;
+  }
   auto call = build_object_call(args.run.set, action, options, *session.input);
   if (!call) return Unexpected(std::move(call).error());
   if (action == "download") {

@@ -1,9 +1,9 @@
 #pragma once
 
 // The `object` group's dispatcher in two halves: what is answered without
-// configuration (describe, dry-run, the destructive gates, the rename
-// bucket check) and the run of one action on a built client. The process
-// entry joins them; tests drive each half with their own streams.
+// configuration (describe, dry-run, a script's destructive guard, the
+// rename bucket check) and the run of one action on a built client. The
+// process entry joins them; tests drive each half with their own streams.
 
 #include <functional>
 #include <iosfwd>
@@ -31,7 +31,7 @@ struct ObjectSession {
 ObjectSession process_session(const agent::RunContext& run);
 
 // 0 when --describe or --dry-run answered the command; nullopt when the
-// action is to run; an error from a missing action, a target, a gate or
+// action is to run; an error from a missing action, a target, the guard or
 // the rename check. Reads no configuration and sends nothing.
 Result<std::optional<int>> answer_before_runtime(const agent::GlobalArgs& args, const cli::LowLevelCommand& command,
                                                  ObjectSession& session);
@@ -40,11 +40,12 @@ Result<std::optional<int>> answer_before_runtime(const agent::GlobalArgs& args, 
 Result<void> run_object_action(const agent::GlobalArgs& args, const infra::ZibClient& client,
                                const cli::LowLevelCommand& command, ObjectSession& session);
 
-// The gate of a write that cannot be undone (COMPLIANCE retention): at a
-// terminal it asks unless --yes; in a script --confirm must repeat the
-// target exactly.
-Result<void> ensure_irreversible_write(const agent::GlobalArgs& args, std::string_view label,
-                                       std::string_view target, handler_common::ConfirmConsole& console);
+// Where a group of this flow (object, multipart, turbo) makes the one
+// guard call of an action: a script's in the before-runtime half, so that a
+// missing --force is never hidden by a configuration error; a terminal's
+// just before the action is sent, once its target has been read.
+enum class GuardPoint { BeforeRuntime, BeforeSend };
+bool guards_at(GuardPoint point, const agent::GlobalArgs& args, const ObjectSession& session);
 
 // The process flow of a step-by-step group: the before-runtime half on the
 // process's streams, then the runtime, the "zib" client and the action.

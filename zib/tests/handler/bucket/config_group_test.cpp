@@ -191,10 +191,10 @@ TEST(ConfigHelpers, Md5ContentTypeAndOptionalStrings) {
   EXPECT_EQ(bucket_config::content_md5_base64(""), "1B2M2Y8AsgTpgAmY7PhCfg==");
   EXPECT_EQ(bucket_config::md5_headers("x", std::string("given")).get("Content-MD5"), "given");
   auto op = bucket_config::op_with_headers({"c", "a", "d"}, bucket_config::Method::PUT, "bk1", {},
-                                           {{"Content-Type", "text/plain"}}, std::string("{}"), {}, false, false);
+                                           {{"Content-Type", "text/plain"}}, std::string("{}"), {}, false);
   EXPECT_EQ(op.headers.size(), 2u);  // the spelling "Content-Type" does not count
   auto kept = bucket_config::op_with_headers({"c", "a", "d"}, bucket_config::Method::PUT, "bk1", {},
-                                             {{"content-type", "text/plain"}}, std::string("{}"), {}, false, false);
+                                             {{"content-type", "text/plain"}}, std::string("{}"), {}, false);
   EXPECT_EQ(kept.headers, (platform::HttpHeaders{{"content-type", "text/plain"}}));
 
   json object = {{"RuleId", 7}};

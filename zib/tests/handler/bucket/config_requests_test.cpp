@@ -53,6 +53,12 @@ Row delete_row(std::string group, std::string key) {
   return {group, "delete", {{"force", "1"}}, "DELETE", {{key, ""}}, "", {}, {"content-type", "Content-MD5"}};
 }
 
+// A high-risk set runs in a script only with --force.
+Row forced(Row row) {
+  row.options["force"] = "1";
+  return row;
+}
+
 std::vector<Row> rows() {
   const std::string trash_body =
       R"({"Trash":{"CleanInterval":7,"ForbiddenOverWrite":"Disabled","Status":"Enabled","TrashPath":".Trash/"}})";
@@ -95,11 +101,11 @@ std::vector<Row> rows() {
       {"inventory", "delete", {{"id", "inv1"}, {"force", "1"}}, "DELETE", {{"inventory", ""}, {"id", "inv1"}}, "", {},
        {}},
       set_row("tagging", "tagging"), get_row("tagging", "tagging"), delete_row("tagging", "tagging"),
-      {"acl", "set", {{"acl", "private"}}, "PUT", {{"acl", ""}}, "", {{"x-zib-acl", "private"}},
+      {"acl", "set", {{"acl", "private"}, {"force", "1"}}, "PUT", {{"acl", ""}}, "", {{"x-zib-acl", "private"}},
        {"content-type", "Content-MD5"}},
-      {"acl", "set", {{"grant_read", "id=1"}, {"grant_write", "id=2"}}, "PUT", {{"acl", ""}}, "",
+      {"acl", "set", {{"grant_read", "id=1"}, {"grant_write", "id=2"}, {"force", "1"}}, "PUT", {{"acl", ""}}, "",
        {{"x-zib-grant-read", "id=1"}, {"x-zib-grant-write", "id=2"}}, {"x-zib-acl", "content-type"}},
-      set_row("acl", "acl", false), get_row("acl", "acl"),
+      forced(set_row("acl", "acl", false)), get_row("acl", "acl"),
       set_row("rename", "rename", false), get_row("rename", "rename"), delete_row("rename", "rename"),
       set_row("real-time-log", "realtimeLog"), get_row("real-time-log", "realtimeLog"),
       delete_row("real-time-log", "realtimeLog"),

@@ -258,7 +258,7 @@ TEST(ObjectRetention, ModesOtherThanComplianceAreRefusedAfterTheTarget) {
   ASSERT_FALSE(bad_target.before);
   EXPECT_NE(agent::fmt_cli_error(bad_target.before.error()).find("zib://bkt"), std::string::npos);
   auto bad_mode = h.run({"object", "set-retention", "zib://bkt/k", "--mode", "x", "--retain-until-date", "d",
-                         "--confirm", "zib://bkt/k"});
+                         "--force", "--confirm", "zib://bkt/k"});
   ASSERT_FALSE(bad_mode.ran);
   EXPECT_NE(agent::fmt_cli_error(bad_mode.ran.error()).find("only supports --mode COMPLIANCE"), std::string::npos);
   EXPECT_EQ(h.requests().size(), 0u);
