@@ -122,9 +122,13 @@ struct KeptFiles : ::testing::Test {
   std::vector<std::string> drive_sync_args() const { return {"sync", tree.string(), "kelmor://i1/s1/synced/"}; }
 
   // The batch checkpoint a drive run of `args` leaves, one of its uploads
-  // reset so that the run keeps it.
+  // refused so that the run keeps it. (A connection reset before any answer
+  // is not enough: libcurl sends the request again by itself when the reset
+  // connection was one it reused.)
   fs::path drive_checkpoint_left(const std::vector<std::string>& args) {
-    drive.inject_reset("POST", ".*/files/(tree|synced)/b.txt");
+    drive.on("POST", ".*/files/(tree|synced)/b\\.txt", [](const testkit::RecordedRequest&) {
+      return testkit::FakeResponse{403, {}, testkit::drive_error_body("AccessDenied", "refused", "kept-files")};
+    });
     const CliRun failed = run(Executable::JovKelmorCli, args);
     EXPECT_NE(failed.exit_code, 0) << failed.stdout_data << failed.stderr_data;
     const auto left = drive_batch_checkpoints(drive_checkpoints());
