@@ -168,12 +168,9 @@ std::string validation_envelope_text(const ArgList& list, CommandSetKind set, co
   body.fix_command = word + " <command> --help";
   body.doctor_hint = word + " capabilities --view groups";
   const std::string label = parse_error_label(list, set);
-  agent::Envelope envelope = agent::Envelope::failure(label, body);
-  try {
-    return platform::json_with_escaped_bidi_controls(pretty(agent::serialize_envelope(envelope)));
-  } catch (const nlohmann::json::exception&) {
-    return "null";
-  }
+  // Every set's parse error is the indented JSON form ("null" when the
+  // envelope cannot be written).
+  return envelope_text(CommandSetKind::Drive, agent::Envelope::failure(label, body));
 }
 
 void print_parser_help(const ArgList& list, const ParseError& error, const agent::ExamplePrefixes& prefixes,

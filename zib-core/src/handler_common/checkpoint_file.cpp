@@ -129,8 +129,8 @@ std::optional<std::string> load_checkpoint_text(const std::filesystem::path& che
                                                 std::ostream& warnings) {
   auto content = read_checkpoint_file(checkpoint);
   if (!content) {
-    const platform::IoError* io = content.error().io_error();
-    warn_unreadable_checkpoint(warnings, checkpoint, io ? io->message : agent::fmt_cli_error(content.error()));
+    // read_checkpoint_file fails only with an I/O error.
+    warn_unreadable_checkpoint(warnings, checkpoint, content.error().io_error()->message);
     return std::nullopt;
   }
   return std::move(content).value();

@@ -77,14 +77,25 @@ platform::Expected<void, platform::IoError> check_part_name(const std::filesyste
     return Unexpected(platform::io_error_from_errno(errno, "stat " + path.string()));
   }
   if (mode == CsvOpenMode::CreateNew) return Unexpected(platform::io_error_from_errno(EEXIST, "create " + path.string()));
-  if (S_ISLNK(info.st_mode)) {
-    return Unexpected(platform::IoError{platform::IoErrorKind::InvalidInput, "open " + path.string() + ": a symbolic link"});
-  }
-  if (!S_ISREG(info.st_mode)) {
-    return Unexpected(
-        platform::IoError{platform::IoErrorKind::InvalidInput, "open " + path.string() + ": not a regular file"});
-  }
+  if (S_ISLNK(info.st_mode)) return Unexpected(platform::kept_file_refusal(path.string(), "a symbolic link"));
+  if (!S_ISREG(info.st_mode)) return Unexpected(platform::kept_file_refusal(path.string(), "not a regular file"));
   return {};
+}
+
+// A kept file opened for appending, and the size it had.
+struct AppendedFile {
+  platform::UniqueFd fd;
+  std::uint64_t size = 0;
+};
+
+platform::Expected<AppendedFile, CliError> open_for_append(const std::filesystem::path& path) {
+  auto fd = platform::open_kept_file(path, O_WRONLY | O_CREAT | O_APPEND, 0600);
+  if (!fd) return Unexpected(CliError::io(std::move(fd).error()));
+  struct stat info {};
+  if (::fstat(fd->get(), &info) != 0) {
+    return Unexpected(CliError::io(platform::io_error_from_errno(errno, "stat " + path.string())));
+  }
+  return AppendedFile{std::move(fd).value(), static_cast<std::uint64_t>(info.st_size)};
 }
 
 // Writes `line` at the end of the file of `size` bytes; when it does not go
@@ -142,14 +153,10 @@ platform::Expected<void, CliError> CsvPartWriter::open_part(std::uint64_t number
   const std::filesystem::path path = csv_part_path(base_, number);
   if (auto parent = ensure_parent(path); !parent) return Unexpected(std::move(parent).error());
   if (number == 1 && options_.mode == CsvOpenMode::Append) {
-    auto fd = platform::open_kept_file(path, O_WRONLY | O_CREAT | O_APPEND, 0600);
-    if (!fd) return Unexpected(CliError::io(std::move(fd).error()));
-    struct stat info {};
-    if (::fstat(fd->get(), &info) != 0) {
-      return Unexpected(CliError::io(platform::io_error_from_errno(errno, "stat " + path.string())));
-    }
-    appended_ = std::move(fd).value();
-    bytes_in_part_ = static_cast<std::uint64_t>(info.st_size);
+    auto opened = open_for_append(path);
+    if (!opened) return Unexpected(std::move(opened).error());
+    appended_ = std::move(opened->fd);
+    bytes_in_part_ = opened->size;
     if (bytes_in_part_ > 0) return {};
     return write_line(header_line_);
   }
@@ -218,18 +225,14 @@ platform::Expected<void, CliError> CsvPartWriter::commit() {
 platform::Expected<void, CliError> append_csv_line(const std::filesystem::path& path, std::string_view header_line,
                                                    std::string_view line) {
   if (auto parent = ensure_parent(path); !parent) return Unexpected(std::move(parent).error());
-  auto fd = platform::open_kept_file(path, O_WRONLY | O_CREAT | O_APPEND, 0600);
-  if (!fd) return Unexpected(CliError::io(std::move(fd).error()));
-  struct stat info {};
-  if (::fstat(fd->get(), &info) != 0) {
-    return Unexpected(CliError::io(platform::io_error_from_errno(errno, "stat " + path.string())));
-  }
-  const auto size = static_cast<std::uint64_t>(info.st_size);
+  auto opened = open_for_append(path);
+  if (!opened) return Unexpected(std::move(opened).error());
+  const std::uint64_t size = opened->size;
   const std::string text = size == 0 ? std::string(header_line) + std::string(line) : std::string(line);
-  if (auto written = append_whole(fd->get(), size, text, path); !written) {
+  if (auto written = append_whole(opened->fd.get(), size, text, path); !written) {
     return Unexpected(CliError::io(std::move(written).error()));
   }
-  if (const int error = fd->close_now(); error != 0) {
+  if (const int error = opened->fd.close_now(); error != 0) {
     return Unexpected(CliError::io(platform::io_error_from_errno(error, "close " + path.string())));
   }
   return {};

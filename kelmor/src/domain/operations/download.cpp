@@ -10,6 +10,23 @@
 #include "platform/io/io_error.hpp"
 
 namespace zib::kelmor::domain {
+
+namespace {
+
+constexpr std::string_view kCrc64MismatchText = "CRC64 checksum mismatch: ";
+
+}  // namespace
+
+platform::IoError crc64_mismatch(std::uint64_t expected, std::uint64_t got) {
+  return platform::IoError{platform::IoErrorKind::InvalidData, std::string(kCrc64MismatchText) + "expected " +
+                                                                   std::to_string(expected) + ", got " +
+                                                                   std::to_string(got)};
+}
+
+bool is_crc64_mismatch(const platform::IoError& error) {
+  return error.kind == platform::IoErrorKind::InvalidData && error.message.starts_with(kCrc64MismatchText);
+}
+
 namespace {
 
 platform::IoErrorKind io_kind_of(const platform::HttpError& error) {
@@ -82,10 +99,7 @@ class StreamingStep final : public ResponseStep {
           platform::IoError{io_kind_of(*response.body_error), response.body_error->message}));
     }
     if (checking_ && crc_ != meta_.hash_crc64_ecma) {
-      return platform::Unexpected(KelmorClientError::body_io(platform::IoError{
-          platform::IoErrorKind::InvalidData, "CRC64 checksum mismatch: expected " +
-                                                  std::to_string(meta_.hash_crc64_ecma) + ", got " +
-                                                  std::to_string(crc_)}));
+      return platform::Unexpected(KelmorClientError::body_io(crc64_mismatch(meta_.hash_crc64_ecma, crc_)));
     }
     if (!consumer_) return platform::Unexpected(KelmorClientError::invalid_response("download had no consumer"));
     return consumer_->finish();

@@ -17,6 +17,12 @@
 
 namespace zib::kelmor::domain {
 
+// The I/O error of bytes whose CRC-64 is not the file's:
+// "CRC64 checksum mismatch: expected {}, got {}".
+platform::IoError crc64_mismatch(std::uint64_t expected, std::uint64_t got);
+// Whether `error` is such a mismatch.
+bool is_crc64_mismatch(const platform::IoError& error);
+
 class DownloadConsumer {
  public:
   virtual ~DownloadConsumer() = default;

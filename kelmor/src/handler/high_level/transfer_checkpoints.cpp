@@ -7,10 +7,6 @@
 namespace zib::kelmor::handler {
 namespace {
 
-HighLevelResult<std::optional<std::string>> read_if_present(const std::filesystem::path& path) {
-  return handler_common::read_checkpoint_file(path);
-}
-
 // The bytes that end the fields of a batch key ("{operation}|{source}|
 // {destination}#{version}"), so that the finished set shares the heads of
 // each field from key to key.
@@ -43,7 +39,7 @@ UploadCheckpointView checkpoint_view(const UploadCheckpoint& checkpoint) {
 HighLevelResult<std::optional<UploadCheckpoint>> load_upload_checkpoint(
     const std::optional<std::filesystem::path>& path) {
   if (!path) return std::optional<UploadCheckpoint>();
-  auto text = read_if_present(*path);
+  auto text = handler_common::read_checkpoint_file(*path);
   if (!text) return platform::Unexpected(text.error());
   if (!*text) return std::optional<UploadCheckpoint>();
   auto record = read_checkpoint_record<UploadCheckpoint>(*path, **text);
@@ -85,7 +81,7 @@ HighLevelResult<void> adopt_legacy_batch_checkpoint(const std::filesystem::path&
 }
 
 std::string batch_item_key(std::string_view identity, std::string_view version) {
-  return std::string(identity) + "#" + std::string(version);
+  return std::string(identity) + kBatchKeyVersionMark + std::string(version);
 }
 
 std::string local_source_version(std::uint64_t size, std::int64_t mtime_nanos) {
@@ -99,7 +95,7 @@ std::string remote_source_version(std::uint64_t size, std::string_view etag) {
 HighLevelResult<std::vector<std::string>> load_batch_checkpoint(const std::optional<std::filesystem::path>& path) {
   std::vector<std::string> completed;
   if (!path) return completed;
-  auto text = read_if_present(*path);
+  auto text = handler_common::read_checkpoint_file(*path);
   if (!text) return platform::Unexpected(text.error());
   if (!*text) return completed;
   auto record = read_checkpoint_record<domain::BatchCheckpoint>(*path, **text);

@@ -138,7 +138,7 @@ nlohmann::json command_rows(const Selection& selection) {
   nlohmann::json rows = nlohmann::json::array();
   for (const agent::CommandModelEntry* entry : selection) {
     rows.push_back({{"category", entry->layer == kKelmorUtilityLayer ? std::string("utilities")
-                                                                      : hyphenated_layer(entry->layer)},
+                                                                      : std::string(entry->layer)},
                     {"command", entry->command},
                     {"description", entry->description},
                     {"implemented", true},

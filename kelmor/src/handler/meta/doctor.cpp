@@ -202,8 +202,9 @@ DoctorCheck network_check(const agent::GlobalArgs& args, KelmorAuthMode mode, co
     return row("network", "warning", endpoint.error(), endpoint_fix(*profile),
                {{"live_check", true}, {"skipped", true}});
   }
-  auto answer = services.probe(platform::with_https_scheme(*endpoint), doctor.network_timeout_ms, args.run.user_agent_name);
-  const std::string url = platform::mask_url_password(platform::with_https_scheme(*endpoint));
+  const std::string probed = platform::with_https_scheme(*endpoint);
+  auto answer = services.probe(probed, doctor.network_timeout_ms, args.run.user_agent_name);
+  const std::string url = platform::mask_url_password(probed);
   if (!answer) {
     return row("network", "failed", "failed to build HTTP client: " + answer.error(), std::nullopt,
                {{"live_check", true}, {"url", url}});

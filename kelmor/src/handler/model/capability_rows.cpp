@@ -1,18 +1,10 @@
 #include "kelmor/src/handler/model/capability_rows.hpp"
 
-#include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "kelmor/src/handler/model/example_prefix.hpp"
 
 namespace zib::kelmor::handler {
-
-std::string hyphenated_layer(std::string_view layer) {
-  std::string out(layer);
-  std::replace(out.begin(), out.end(), '_', '-');
-  return out;
-}
 
 nlohmann::json kelmor_capability_row(const agent::CommandModelEntry& entry) {
   return agent::catalog_compact_row(entry, {.name_member = "domain"});

@@ -13,12 +13,8 @@
 
 namespace zib::kelmor::handler {
 
-// The layer as the compact rows and the command rows' category print it:
-// with hyphens where the catalog writes underscores ("high-level").
-std::string hyphenated_layer(std::string_view layer);
-
-// The compact row: the entry's scalar fields and api_actions, its layer
-// hyphenated; no parameters and no examples.
+// The compact row: the entry's scalar fields and api_actions, its layer as
+// the catalog writes it ("high-level"); no parameters and no examples.
 nlohmann::json kelmor_capability_row(const agent::CommandModelEntry& entry);
 
 // The full row: every catalog field, with the examples rewritten to start with

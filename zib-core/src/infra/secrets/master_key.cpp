@@ -148,9 +148,7 @@ std::optional<std::string> master_key_exposure(const std::filesystem::path& dire
   if (::lstat(key_path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   const unsigned mode = info.st_mode & 07777;
   if ((mode & 0077) == 0) return std::nullopt;
-  char octal[8];
-  std::snprintf(octal, sizeof octal, "%04o", mode);
-  return "master key " + key_path.string() + " is accessible to other users (mode " + octal +
+  return "master key " + key_path.string() + " is accessible to other users (mode " + octal_mode(info.st_mode) +
          "); run chmod 600 " + key_path.string();
 }
 

@@ -15,12 +15,6 @@ namespace {
 
 constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
 
-std::string octal_mode(mode_t mode) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
-  return text;
-}
-
 // Root may change every file anyway; trusting its files costs nothing.
 bool owned_by_someone_else(const struct stat& info) {
   return info.st_uid != ::geteuid() && info.st_uid != 0;
@@ -44,6 +38,12 @@ std::string writers_text(const struct stat& info) {
 }
 
 }  // namespace
+
+std::string octal_mode(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
 
 std::optional<std::string> untrusted_file_reason(const std::filesystem::path& path, std::string_view what) {
   struct stat info {};

@@ -6,6 +6,8 @@
 // can change is pointed out. What others could write, they could replace
 // with keys, endpoints or a master key of their own.
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,6 +16,9 @@
 #include "infra/result.hpp"
 
 namespace zib::infra {
+
+// A file mode's permission bits as four octal digits ("0644").
+std::string octal_mode(mode_t mode);
 
 // What is wrong with the file at `path` (`what` names it: "credentials
 // file", "master key"): "{what} {path}: it is owned by another user (uid N);

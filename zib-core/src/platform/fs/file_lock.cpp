@@ -13,12 +13,8 @@ namespace zib::platform {
 
 Expected<FileLock, IoError> FileLock::acquire(const std::filesystem::path& lock_path,
                                               std::chrono::steady_clock::time_point deadline) {
-  auto opened = open_kept_file(lock_path, O_RDWR | O_CREAT, 0600);
-  if (!opened) {
-    IoError error = std::move(opened).error();
-    if (error.message.starts_with("open ")) error.message.insert(5, "lock file ");
-    return Unexpected(std::move(error));
-  }
+  auto opened = open_kept_file(lock_path, O_RDWR | O_CREAT, 0600, "lock file " + lock_path.string());
+  if (!opened) return Unexpected(std::move(opened).error());
   UniqueFd fd = std::move(opened).value();
   // Short waits first, as a holder normally needs only milliseconds.
   std::chrono::milliseconds pause{1};

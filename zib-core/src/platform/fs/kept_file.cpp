@@ -10,15 +10,13 @@
 
 namespace zib::platform {
 
-namespace {
-
-IoError refused(const std::filesystem::path& path, std::string_view what) {
-  return IoError{IoErrorKind::InvalidInput, "open " + path.string() + ": " + std::string(what)};
+IoError kept_file_refusal(std::string_view shown_path, std::string_view what) {
+  return IoError{IoErrorKind::InvalidInput, "open " + std::string(shown_path) + ": " + std::string(what)};
 }
 
-}  // namespace
-
-Expected<UniqueFd, IoError> open_kept_file(const std::filesystem::path& path, int flags, mode_t mode) {
+Expected<UniqueFd, IoError> open_kept_file(const std::filesystem::path& path, int flags, mode_t mode,
+                                           std::string_view shown_as) {
+  const std::string shown = shown_as.empty() ? path.string() : std::string(shown_as);
   const bool truncate = (flags & O_TRUNC) != 0;
   // O_NONBLOCK lets the open of a FIFO return at once (a write-only open of
   // one without a reader fails with ENXIO); it changes nothing for regular
@@ -27,16 +25,16 @@ Expected<UniqueFd, IoError> open_kept_file(const std::filesystem::path& path, in
   UniqueFd fd(::open(path.c_str(), open_flags, mode));
   if (!fd.valid()) {
     const int error = errno;
-    if (error == ELOOP) return Unexpected(refused(path, "a symbolic link"));
-    if (error == ENXIO || error == ENODEV) return Unexpected(refused(path, "not a regular file"));
-    return Unexpected(io_error_from_errno(error, "open " + path.string()));
+    if (error == ELOOP) return Unexpected(kept_file_refusal(shown, "a symbolic link"));
+    if (error == ENXIO || error == ENODEV) return Unexpected(kept_file_refusal(shown, "not a regular file"));
+    return Unexpected(io_error_from_errno(error, "open " + shown));
   }
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return Unexpected(io_error_from_errno(errno, "stat " + path.string()));
-  if (!S_ISREG(info.st_mode)) return Unexpected(refused(path, "not a regular file"));
+  if (!S_ISREG(info.st_mode)) return Unexpected(kept_file_refusal(shown, "not a regular file"));
   const int status = ::fcntl(fd.get(), F_GETFL);
   if (status == -1 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0) {
-    return Unexpected(io_error_from_errno(errno, "open " + path.string()));
+    return Unexpected(io_error_from_errno(errno, "open " + shown));
   }
   if (truncate && info.st_size != 0 && ::ftruncate(fd.get(), 0) != 0) {
     return Unexpected(io_error_from_errno(errno, "truncate " + path.string()));

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "platform/base/expected.hpp"
 #include "platform/fs/unique_fd.hpp"
@@ -22,8 +23,14 @@ namespace zib::platform {
 // blocking descriptor. O_TRUNC cuts the file only once it proved to be a
 // regular file. Errors: those of the open, NotFound for a missing file
 // without O_CREAT; InvalidInput "open {path}: not a regular file" or
-// "open {path}: a symbolic link" for what is refused.
-Expected<UniqueFd, IoError> open_kept_file(const std::filesystem::path& path, int flags, mode_t mode = 0600);
+// "open {path}: a symbolic link" for what is refused. `shown_as`, when
+// given, names the file in the "open" errors instead of its path.
+Expected<UniqueFd, IoError> open_kept_file(const std::filesystem::path& path, int flags, mode_t mode = 0600,
+                                           std::string_view shown_as = {});
+
+// The refusal of what stands under a kept name: InvalidInput
+// "open {path}: {what}" ("not a regular file", "a symbolic link").
+IoError kept_file_refusal(std::string_view shown_path, std::string_view what);
 
 // The whole content of the kept file `path`, opened by open_kept_file.
 Expected<std::string, IoError> read_kept_file(const std::filesystem::path& path);

@@ -6,11 +6,13 @@ namespace zib::platform {
 
 namespace {
 
-// "\u" and four upper-case hexadecimal digits.
-void append_escape(std::string& out, char32_t code) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
+constexpr char kUpperHex[] = "0123456789ABCDEF";
+constexpr char kLowerHex[] = "0123456789abcdef";
+
+// "\u" and four hexadecimal digits of `digits` (upper case unless told).
+void append_escape(std::string& out, char32_t code, const char* digits = kUpperHex) {
   out += "\\u";
-  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
+  for (int shift = 12; shift >= 0; shift -= 4) out += digits[(code >> shift) & 0xF];
 }
 
 bool is_c0_or_del(char32_t scalar) { return scalar <= 0x1F || scalar == 0x7F; }
@@ -74,9 +76,7 @@ std::string json_with_escaped_bidi_controls(std::string_view json_text) {
       out += json_text[start];
       offset = start + 1;
     } else if (is_bidi_control(*scalar)) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\u";
-      for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(*scalar >> shift) & 0xF];
+      append_escape(out, *scalar, kLowerHex);
     } else {
       out.append(json_text.substr(start, offset - start));
     }

@@ -52,14 +52,10 @@ HandlerResult<void> rm_delete_key_batch(RmDeleteRun& run, const std::vector<std:
   return drain_items(items, run.report, run.progress, kDeleteOperation);
 }
 
-bool passes_filters(const RmContext& context, std::string_view key) {
-  return recursive_delete_selects(context.rm, key);
-}
-
 // One listed object of the streaming run: counted, then skipped or started.
 HandlerResult<void> rm_stream_delete_item(RmDeleteRun& run, ItemSet& items, const std::string& key) {
   ++run.planned;
-  if (!passes_filters(run.context, key)) {
+  if (!recursive_delete_selects(run.context.rm, key)) {
     return skip_batch_item(run.report, run.progress, kDeleteOperation,
                            object_display_path(run.context.settings.bucket, key));
   }
@@ -117,7 +113,7 @@ HandlerResult<void> rm_delete_keys(RmDeleteRun& run, std::vector<std::string> ke
   std::vector<std::string> kept;
   for (auto& key : keys) {
     if (count_planned) ++run.planned;
-    if (passes_filters(run.context, key)) {
+    if (recursive_delete_selects(run.context.rm, key)) {
       kept.push_back(std::move(key));
       continue;
     }

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "handler_common/checkpoint_file.hpp"
 #include "handler_common/progress.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
 #include "platform/io/io_error.hpp"
@@ -192,13 +193,6 @@ HandlerResult<void> open_and_reconcile(const infra::ZibClient& client, const Mul
   return save_checkpoint_atomic(path, checkpoint);
 }
 
-HandlerResult<void> remove_checkpoint_file(const fs::path& path) {
-  std::error_code error;
-  fs::remove(path, error);
-  if (error) return Unexpected(CliError::io(platform::io_error_from_errno(error.value(), "remove " + path.string())));
-  return {};
-}
-
 // A request naming the upload was answered "not found": with the bucket
 // there, what is missing is the upload.
 bool upload_is_gone(const CliError& error) {
@@ -242,7 +236,7 @@ HandlerResult<std::optional<agent::Envelope>> settle_gone_upload(const infra::Zi
   if (!stored) return Unexpected(std::move(stored).error());
   const std::string upload_id = checkpoint.upload_id.value_or("");
   if (*stored) {
-    if (auto removed = remove_checkpoint_file(path); !removed) return Unexpected(std::move(removed).error());
+    if (auto removed = handler_common::remove_checkpoint(path); !removed) return Unexpected(std::move(removed).error());
     handler_common::write_log_line(handler_common::gone_upload_note(handler_common::GoneUploadStep::AlreadyStored,
                                                                     upload_id, path, destination_uri(job)));
     return stored;
@@ -359,10 +353,10 @@ HandlerResult<MultipartResult> run_resumable_multipart(const infra::ZibClient& c
     auto stored = stored_source(client, job);
     if (!stored) return Unexpected(std::move(stored).error());
     if (!*stored) return Unexpected(std::move(completed).error());
-    if (auto removed = remove_checkpoint_file(*path); !removed) return Unexpected(std::move(removed).error());
+    if (auto removed = handler_common::remove_checkpoint(*path); !removed) return Unexpected(std::move(removed).error());
     return MultipartResult{*sent, std::move(**stored)};
   }
-  if (auto removed = remove_checkpoint_file(*path); !removed) return Unexpected(std::move(removed).error());
+  if (auto removed = handler_common::remove_checkpoint(*path); !removed) return Unexpected(std::move(removed).error());
   return MultipartResult{*sent, std::move(*completed)};
 }
 

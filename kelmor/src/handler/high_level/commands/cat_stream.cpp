@@ -64,9 +64,7 @@ class OutputConsumer final : public domain::DownloadConsumer {
  private:
   platform::Expected<void, KelmorClientError> check_resumed_prefix() const {
     if (skipped_crc_ == state_.written_crc) return {};
-    return platform::Unexpected(carried_io(platform::IoError{
-        platform::IoErrorKind::InvalidData, "CRC64 checksum mismatch: expected " + std::to_string(skipped_crc_) +
-                                                ", got " + std::to_string(state_.written_crc)}));
+    return platform::Unexpected(carried_io(domain::crc64_mismatch(skipped_crc_, state_.written_crc)));
   }
 
   static KelmorClientError output_error() {
@@ -83,9 +81,7 @@ class OutputConsumer final : public domain::DownloadConsumer {
 // the bytes on the output are not the file's, an I/O error of invalid data
 // rather than a transfer to try again.
 agent::CliError streaming_error(domain::KelmorClientError error) {
-  if (error.kind() == KelmorClientError::Kind::BodyIo &&
-      error.io_error()->kind == platform::IoErrorKind::InvalidData &&
-      error.io_error()->message.starts_with("CRC64 checksum mismatch: ")) {
+  if (error.kind() == KelmorClientError::Kind::BodyIo && domain::is_crc64_mismatch(*error.io_error())) {
     return agent::CliError::io(*error.io_error());
   }
   return map_client_error(std::move(error));
