@@ -1,5 +1,9 @@
 #include "zib/src/registry/handler_requests.hpp"
 
+#include <deque>
+
+#include "zib/src/cli/low_level/low_level_table.hpp"
+
 namespace zib::jovzib::registry {
 namespace {
 
@@ -149,7 +153,51 @@ constexpr HandlerRequest kHandlerRequests[] = {
 
 std::span<const HandlerRequest> handler_requests() { return kHandlerRequests; }
 
+namespace {
+
+constexpr std::string_view kSetPrefix = "jov-zib ";
+
+// The parser row of "jov-zib {group} {action}", or nullptr.
+const cli::ActionRow* action_row_of(std::string_view command) {
+  if (!command.starts_with(kSetPrefix)) return nullptr;
+  command.remove_prefix(kSetPrefix.size());
+  const std::size_t blank = command.find(' ');
+  if (blank == std::string_view::npos) return nullptr;
+  const cli::GroupRow* group = cli::find_low_level_group(command.substr(0, blank));
+  if (group == nullptr || group->name != command.substr(0, blank)) return nullptr;
+  return cli::find_low_level_action(*group, command.substr(blank + 1));
+}
+
+// The request rows of the actions whose parser row states its request,
+// made once: their texts live as long as the parser's tables.
+const std::deque<std::pair<std::string, HandlerRequest>>& parser_requests() {
+  static const std::deque<std::pair<std::string, HandlerRequest>> rows = [] {
+    std::deque<std::pair<std::string, HandlerRequest>> made;
+    for (const cli::GroupRow& group : cli::low_level_groups()) {
+      for (const cli::ActionRow& action : group.actions) {
+        if (action.request.method.empty()) continue;
+        made.emplace_back(std::string(kSetPrefix) + group.name + " " + action.name, HandlerRequest{});
+        HandlerRequest& row = made.back().second;
+        row.command = made.back().first;
+        row.api = action.request.api;
+        row.method = action.request.method;
+        row.risk = action.request.risk;
+        row.deletes_data = action.request.deletes_data;
+      }
+    }
+    return made;
+  }();
+  return rows;
+}
+
+}  // namespace
+
 const HandlerRequest* find_handler_request(std::string_view command) {
+  if (const cli::ActionRow* action = action_row_of(command); action && !action->request.method.empty()) {
+    for (const auto& [name, row] : parser_requests()) {
+      if (name == command) return &row;
+    }
+  }
   for (const HandlerRequest& row : kHandlerRequests) {
     if (row.command == command) return &row;
   }

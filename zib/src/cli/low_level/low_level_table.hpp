@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "agent/describe.hpp"
 #include "platform/cli/command_def.hpp"
 
 namespace zib::jovzib::cli {
@@ -48,6 +49,19 @@ struct OptionRow {
   std::string hidden_alias;            // a second long name not shown in help
 };
 
+// The request an action sends, as every view of the command reads it: its
+// capability row, its describe record, its dry-run plan, its guard and the
+// handler that builds it. An action that sends no request of its own keeps
+// the empty facts (no API, no method, low risk).
+struct ActionRequest {
+  std::string api;     // "CreateBucket"
+  std::string method;  // "PUT"
+  agent::RiskLevel risk = agent::RiskLevel::Low;
+  // The request removes what it names (a DELETE, or a batch of them): its
+  // group asks for --force itself, with its own texts.
+  bool deletes_data = false;
+};
+
 // One action (subcommand) of a group, with the record its options fill.
 struct ActionRow {
   std::string name;
@@ -57,6 +71,7 @@ struct ActionRow {
   // The longer text of the action's describe record, where its group keeps
   // it beside the help line (the object group); empty otherwise.
   std::string description{};
+  ActionRequest request{};
 };
 
 // Which handler family a group belongs to.
@@ -70,6 +85,9 @@ struct GroupRow {
   std::string record;        // e.g. "QuotaCommand"
   LowLevelFamily family;
   std::vector<ActionRow> actions;
+  // The group's line in the set's top-level command table, where it reads
+  // otherwise than `about` ("Bucket CORS configuration"); empty: `about`.
+  std::string listing{};
 };
 
 // Option ids of the shared bucket selector.
