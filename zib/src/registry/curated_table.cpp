@@ -6,9 +6,11 @@
 // of cli/high_level_texts, which its help and the top-level table read too.
 
 #include <array>
+#include <vector>
 
 #include "zib/src/cli/high_level_texts.hpp"
 #include "zib/src/registry/capability_rows.hpp"
+#include "zib/src/registry/handler_requests.hpp"
 
 namespace zib::jovzib::registry {
 namespace {
@@ -447,7 +449,6 @@ constexpr std::string_view kSkillExportExamples[] = {
 constexpr std::string_view kSkillExportRelated[] = {"jov-zib skill list", "jov-zib serve --mcp"};
 
 // jov-zib object upload
-constexpr std::string_view kObjectUploadApis[] = {"PutObject"};
 constexpr agent::CommandModelParameter kObjectUploadParameters[] = {
     kObjectUriRow, kBucketOptionRow, kKeyRow,
     {"body", "File path, file:// URL, '-' for stdin, or inline string", true, kBody},
@@ -466,7 +467,6 @@ constexpr std::string_view kObjectUploadExamples[] = {
 constexpr std::string_view kObjectUploadRelated[] = {"jov-zib cp", "jov-zib multipart upload"};
 
 // jov-zib object download
-constexpr std::string_view kObjectDownloadApis[] = {"GetObject"};
 constexpr agent::CommandModelParameter kObjectDownloadParameters[] = {
     kObjectUriRow, kBucketOptionRow, kKeyRow,
     {"body", "Destination file path; '-' streams to stdout", false, kFlag},
@@ -488,7 +488,6 @@ constexpr std::string_view kObjectDownloadRelated[] = {
 };
 
 // jov-zib object copy
-constexpr std::string_view kObjectCopyApis[] = {"CopyObject"};
 constexpr agent::CommandModelParameter kObjectCopyParameters[] = {
     {"source", "Source zib://bucket/key", true, kPath},
     {"destination", "Destination zib://bucket/key", true, kPath},
@@ -507,7 +506,6 @@ constexpr std::string_view kObjectCopyExamples[] = {
 constexpr std::string_view kObjectCopyRelated[] = {"jov-zib cp", "jov-zib mv"};
 
 // jov-zib object delete
-constexpr std::string_view kObjectDeleteApis[] = {"DeleteObject"};
 constexpr agent::CommandModelParameter kObjectDeleteParameters[] = {
     kObjectUriRow, kBucketOptionRow, kKeyRow, kVersionIdRow,
     {"force", "Required for destructive single-object delete outside dry-run", false, kFlag},
@@ -522,7 +520,6 @@ constexpr std::string_view kObjectDeleteExamples[] = {
 constexpr std::string_view kObjectDeleteRelated[] = {"jov-zib rm", "jov-zib object batch-delete"};
 
 // jov-zib bucket create
-constexpr std::string_view kBucketCreateApis[] = {"CreateBucket"};
 constexpr agent::CommandModelParameter kBucketCreateParameters[] = {
     kBucketUriRow, kBucketNameRow,
     {"region", "Override region", false, kFlag},
@@ -539,7 +536,6 @@ constexpr std::string_view kBucketCreateExamples[] = {
 constexpr std::string_view kBucketCreateRelated[] = {"jov-zib mb"};
 
 // jov-zib bucket delete
-constexpr std::string_view kBucketDeleteApis[] = {"DeleteBucket"};
 constexpr agent::CommandModelParameter kBucketDeleteParameters[] = {
     kBucketUriRow, kBucketNameRow,
     {"force", "Required outside dry-run for the destructive DeleteBucket call", false, kFlag},
@@ -684,48 +680,63 @@ constexpr std::array<agent::CommandModelEntry, 29> kCuratedRows = {{
      .supports_dry_run = true, .output_formats = kOutputFormats, .consistency_guards = kSkillExportGuards,
      .related_commands = kSkillExportRelated},
     {.command = "jov-zib object upload", .group = "object", .layer = "low_level",
-     .description = "PutObject for a single object body up to 5GB.", .risk_level = RiskLevel::Medium,
-     .api_actions = kObjectUploadApis, .endpoint_kind = "DataPlane", .method = "PUT",
-     .parameters = kObjectUploadParameters, .examples = kObjectUploadExamples, .supports_dry_run = true,
+     .description = "PutObject for a single object body up to 5GB.", .endpoint_kind = "DataPlane", .parameters = kObjectUploadParameters, .examples = kObjectUploadExamples, .supports_dry_run = true,
      .supports_pipe = true, .output_formats = kOutputFormats,
      .body_contract = "--body accepts file paths, file://, '-' (stdin), or inline strings; file inputs are stream-uploaded.",
      .consistency_guards = kObjectUploadGuards, .related_commands = kObjectUploadRelated},
     {.command = "jov-zib object download", .group = "object", .layer = "low_level",
-     .description = "GetObject streamed to a destination file or stdout.", .risk_level = RiskLevel::Low,
-     .api_actions = kObjectDownloadApis, .endpoint_kind = "DataPlane", .method = "GET",
-     .parameters = kObjectDownloadParameters, .examples = kObjectDownloadExamples, .supports_dry_run = true,
+     .description = "GetObject streamed to a destination file or stdout.", .endpoint_kind = "DataPlane", .parameters = kObjectDownloadParameters, .examples = kObjectDownloadExamples, .supports_dry_run = true,
      .supports_pipe = true, .output_formats = kOutputFormats, .consistency_guards = kObjectDownloadGuards,
      .related_commands = kObjectDownloadRelated},
     {.command = "jov-zib object copy", .group = "object", .layer = "low_level",
      .description = "Server-side CopyObject between ZIB keys (same or cross bucket).",
-     .risk_level = RiskLevel::Medium, .api_actions = kObjectCopyApis, .endpoint_kind = "DataPlane",
-     .method = "PUT", .parameters = kObjectCopyParameters, .examples = kObjectCopyExamples,
+     .endpoint_kind = "DataPlane",
+     .parameters = kObjectCopyParameters, .examples = kObjectCopyExamples,
      .supports_dry_run = true, .output_formats = kOutputFormats, .consistency_guards = kObjectCopyGuards,
      .related_commands = kObjectCopyRelated},
     {.command = "jov-zib object delete", .group = "object", .layer = "low_level",
      .description = "DeleteObject for a single key (optionally a specific version).",
-     .risk_level = RiskLevel::Critical, .api_actions = kObjectDeleteApis, .endpoint_kind = "DataPlane",
-     .method = "DELETE", .parameters = kObjectDeleteParameters, .examples = kObjectDeleteExamples,
+     .endpoint_kind = "DataPlane",
+     .parameters = kObjectDeleteParameters, .examples = kObjectDeleteExamples,
      .supports_force = true, .supports_dry_run = true, .output_formats = kOutputFormats,
-     .consistency_guards = kObjectDeleteGuards, .related_commands = kObjectDeleteRelated,
-     .deletes_data = true},
+     .consistency_guards = kObjectDeleteGuards, .related_commands = kObjectDeleteRelated},
     {.command = "jov-zib bucket create", .group = "bucket", .layer = "low_level",
      .description = "CreateBucket with optional region, storage class, and ACL settings.",
-     .risk_level = RiskLevel::Low, .api_actions = kBucketCreateApis, .endpoint_kind = "DataPlane",
-     .method = "PUT", .parameters = kBucketCreateParameters, .examples = kBucketCreateExamples,
+     .endpoint_kind = "DataPlane",
+     .parameters = kBucketCreateParameters, .examples = kBucketCreateExamples,
      .supports_dry_run = true, .output_formats = kOutputFormats, .consistency_guards = kBucketCreateGuards,
      .related_commands = kBucketCreateRelated},
     {.command = "jov-zib bucket delete", .group = "bucket", .layer = "low_level",
      .description = "DeleteBucket; bucket must be empty before this succeeds.",
-     .risk_level = RiskLevel::Critical, .api_actions = kBucketDeleteApis, .endpoint_kind = "DataPlane",
-     .method = "DELETE", .parameters = kBucketDeleteParameters, .examples = kBucketDeleteExamples,
+     .endpoint_kind = "DataPlane",
+     .parameters = kBucketDeleteParameters, .examples = kBucketDeleteExamples,
      .supports_force = true, .supports_dry_run = true, .output_formats = kOutputFormats,
-     .consistency_guards = kBucketDeleteGuards, .related_commands = kBucketDeleteRelated,
-     .deletes_data = true},
+     .consistency_guards = kBucketDeleteGuards, .related_commands = kBucketDeleteRelated},
 }};
+
+// A curated row of a low-level action holds what its hand-written record
+// adds; what the action sends (its API name, method, risk and whether it
+// deletes data) is read from the action's own entry.
+agent::CommandModelEntry with_action_request(agent::CommandModelEntry row) {
+  if (row.layer != "low_level") return row;
+  const HandlerRequest* request = find_handler_request(row.command);
+  if (request == nullptr) return row;
+  row.risk_level = request->risk;
+  row.api_actions = std::span<const std::string_view>(&request->api, 1);
+  row.method = request->method;
+  row.deletes_data = request->deletes_data;
+  return row;
+}
 
 }  // namespace
 
-std::span<const agent::CommandModelEntry> curated_capabilities() { return kCuratedRows; }
+std::span<const agent::CommandModelEntry> curated_capabilities() {
+  static const std::vector<agent::CommandModelEntry> rows = [] {
+    std::vector<agent::CommandModelEntry> made;
+    for (const agent::CommandModelEntry& row : kCuratedRows) made.push_back(with_action_request(row));
+    return made;
+  }();
+  return rows;
+}
 
 }  // namespace zib::jovzib::registry
