@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "zib/src/cli/low_level/low_level_table.hpp"
 #include "zib/src/registry/advanced_tables.hpp"
 #include "zib/src/registry/handler_requests.hpp"
 #include "zib/src/registry/row_inference.hpp"
@@ -178,10 +179,25 @@ TEST(RowInference, ApisMethodAndPlaneFromTheRequestTables) {
   EXPECT_FALSE(abort);
 }
 
-// Every row of the request tables reaches its command's capability row as
-// data: the API name, the method and, for the advanced groups, the plane and
-// the options the row cannot be sent without.
+// Every request an entry states and every row of the request tables
+// reaches its command's capability row as data: the API name, the method
+// and, for the advanced groups, the plane and the options the row cannot be
+// sent without.
 TEST(RowInference, EveryRequestTableRowGivesItsCommandsRow) {
+  std::size_t stated = 0;
+  for (const cli::GroupRow& group : cli::low_level_groups()) {
+    for (const cli::ActionRow& action : group.actions) {
+      if (action.request.method.empty()) continue;
+      ++stated;
+      const std::string command = "jov-zib " + group.name + " " + action.name;
+      auto row = infer_capability_row(leaf(command), false, "jov-zib");
+      ASSERT_TRUE(row) << command;
+      EXPECT_EQ(row->method, action.request.method) << command;
+      EXPECT_EQ(row->apis, (std::vector<std::string>{action.request.api})) << command;
+      EXPECT_EQ(row->risk_level, action.request.risk) << command;
+    }
+  }
+  EXPECT_GE(stated, 50u);
   for (const HandlerRequest& request : handler_requests()) {
     auto row = infer_capability_row(leaf(std::string(request.command)), false, "jov-zib");
     ASSERT_TRUE(row) << request.command;

@@ -1,5 +1,6 @@
 // Every low-level leaf of the object-storage set takes its risk from one
-// row of a request table; its capability row and its guard read that row.
+// place: the request its entry (parser row) states, else its row of a
+// request table; its capability row and its guard read that.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "agent/destructive_risk.hpp"
+#include "zib/src/cli/low_level/low_level_table.hpp"
 #include "zib/src/registry/advanced_tables.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_tree.hpp"
@@ -25,7 +27,24 @@ struct TableRow {
   bool deletes_data = false;
 };
 
+// The request the entry of "jov-zib {group} {action}" states, if it states one.
+std::optional<cli::ActionRequest> leaf_entry_request(std::string_view command) {
+  constexpr std::string_view kPrefix = "jov-zib ";
+  if (!command.starts_with(kPrefix)) return std::nullopt;
+  command.remove_prefix(kPrefix.size());
+  const std::size_t blank = command.find(' ');
+  if (blank == std::string_view::npos) return std::nullopt;
+  const cli::GroupRow* group = cli::find_low_level_group(command.substr(0, blank));
+  if (group == nullptr || group->name != command.substr(0, blank)) return std::nullopt;
+  const cli::ActionRow* action = cli::find_low_level_action(*group, command.substr(blank + 1));
+  if (action == nullptr || action->request.method.empty()) return std::nullopt;
+  return action->request;
+}
+
 std::optional<TableRow> table_row(std::string_view command) {
+  if (const std::optional<cli::ActionRequest> request = leaf_entry_request(command)) {
+    return TableRow{request->risk, request->deletes_data};
+  }
   if (const HandlerRequest* row = find_handler_request(command)) return TableRow{row->risk, row->deletes_data};
   for (const advanced::AdvancedGroup& group : advanced::advanced_groups()) {
     for (const advanced::AdvancedAction& row : group.specs()) {
@@ -110,7 +129,14 @@ TEST(LeafRisks, TheEntryOfAFewLeavesSaysWhetherTheyDeleteData) {
       {"jov-zib object rename", "PUT", RiskLevel::Medium, false},
       {"jov-zib bucket list", "GET", RiskLevel::Low, false},
   };
+  std::size_t stated = 0;
   for (const Case& c : cases) {
+    if (const std::optional<cli::ActionRequest> request = leaf_entry_request(c.command)) {
+      ++stated;
+      EXPECT_EQ(request->method, c.method) << c.command;
+      EXPECT_EQ(request->risk, c.risk) << c.command;
+      EXPECT_EQ(request->deletes_data, c.deletes_data) << c.command;
+    }
     const std::optional<CapabilityRow> row = capability_row_for_command(c.command, false, "jov-zib");
     ASSERT_TRUE(row) << c.command;
     EXPECT_EQ(row->method, std::optional<std::string>(c.method)) << c.command;
@@ -119,6 +145,8 @@ TEST(LeafRisks, TheEntryOfAFewLeavesSaysWhetherTheyDeleteData) {
     EXPECT_EQ(safety->risk, c.risk) << c.command;
     EXPECT_EQ(safety->deletes_data, c.deletes_data) << c.command;
   }
+  // The object, multipart and bucket leaves among them state it in their entry.
+  EXPECT_EQ(stated, 6u);
   // A high-level command keeps the field in its curated row.
   for (std::string_view command : {"jov-zib rm", "jov-zib rb", "jov-zib mv", "jov-zib sync"}) {
     EXPECT_TRUE(command_deletes_data(command)) << command;
@@ -147,6 +175,31 @@ TEST(LeafRisks, TheTablesRateByWhatTheRequestDoes) {
     EXPECT_EQ(table_risk(command), risk) << command;
     EXPECT_EQ(command_risk(command), risk) << command;
   }
+}
+
+// The core groups state the request of every action in its entry, and the
+// registry reads it there: no request table keeps a second row of it.
+TEST(LeafRisks, TheCoreGroupsStateEveryRequestInTheirEntries) {
+  std::size_t actions = 0;
+  for (const std::string_view name : {"bucket", "object", "multipart", "turbo"}) {
+    const cli::GroupRow* group = cli::find_low_level_group(name);
+    ASSERT_NE(group, nullptr) << name;
+    for (const cli::ActionRow& action : group->actions) {
+      ++actions;
+      const std::string command = "jov-zib " + group->name + " " + action.name;
+      EXPECT_FALSE(action.request.api.empty()) << command;
+      EXPECT_FALSE(action.request.method.empty()) << command;
+      for (const HandlerRequest& row : handler_requests()) EXPECT_NE(row.command, command);
+      const HandlerRequest* row = find_handler_request(command);
+      ASSERT_NE(row, nullptr) << command;
+      EXPECT_EQ(row->api, action.request.api) << command;
+      EXPECT_EQ(row->method, action.request.method) << command;
+      EXPECT_EQ(row->risk, action.request.risk) << command;
+      EXPECT_EQ(row->deletes_data, action.request.deletes_data) << command;
+      EXPECT_EQ(command_risk(command), action.request.risk) << command;
+    }
+  }
+  EXPECT_EQ(actions, 50u);
 }
 
 // A command that sends no request of its own is low.

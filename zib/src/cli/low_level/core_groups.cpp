@@ -1,4 +1,5 @@
-// The core groups `bucket`, `multipart` and `turbo`.
+// The core groups `bucket`, `multipart` and `turbo`, each action with the
+// request it sends.
 
 #include <utility>
 
@@ -11,6 +12,8 @@ namespace {
 
 constexpr const char* kTrafficHelp = "Traffic limit in bps";
 
+using agent::RiskLevel;
+
 // The `bucket` group's own target pair: a positional URI or `--bucket`,
 // never both.
 std::vector<OptionRow> bucket_pair() {
@@ -21,11 +24,11 @@ std::vector<OptionRow> bucket_pair() {
   return pair;
 }
 
-ActionRow bucket_action(std::string name, std::string about,
-                        std::vector<OptionRow> options) {
+ActionRow bucket_action(std::string name, std::string about, std::vector<OptionRow> options,
+                        std::string description, ActionRequest request) {
   std::string record = "Bucket" + camel_case(name) + "Args";
-  return ActionRow{std::move(name), std::move(about), std::move(record),
-                   std::move(options)};
+  return ActionRow{std::move(name), std::move(about), std::move(record), std::move(options),
+                   std::move(description), std::move(request)};
 }
 
 std::vector<OptionRow> bucket_create_options() {
@@ -234,46 +237,56 @@ std::vector<OptionRow> turbo_close_options() {
 }  // namespace
 
 GroupRow bucket_group_row() {
-  return make_group(
+  GroupRow group = make_group(
       "bucket", "Bucket core APIs", LowLevelFamily::Bucket,
       {
-          bucket_action("create", "Create a new bucket", bucket_create_options()),
-          bucket_action("head", "Get bucket metadata (HeadBucket)", bucket_pair()),
-          bucket_action("delete", "Delete a bucket", bucket_delete_options()),
+          bucket_action("create", "Create a new bucket", bucket_create_options(),
+                        "Create a new ZIB bucket", {"CreateBucket", "PUT", RiskLevel::Low}),
+          bucket_action("head", "Get bucket metadata (HeadBucket)", bucket_pair(),
+                        "Get bucket metadata (region, storage class, etc.)", {"HeadBucket", "HEAD", RiskLevel::Low}),
+          bucket_action("delete", "Delete a bucket", bucket_delete_options(),
+                        "Delete a bucket (must be empty; requires --force for execution)",
+                        {.api = "DeleteBucket", .method = "DELETE", .risk = RiskLevel::Critical, .deletes_data = true}),
           bucket_action("list", "List all buckets",
                         {text_option("project_name", "Filter by project name"),
                          text_option("bucket_type",
-                                     "Filter by bucket type (x-zib-bucket-type; allowed: fns, hns)")}),
-          bucket_action("stat", "Get bucket statistics", bucket_pair()),
-          bucket_action("info", "Get bucket detailed information",
-                        bucket_pair()),
-          bucket_action("location", "Get bucket location", bucket_pair()),
+                                     "Filter by bucket type (x-zib-bucket-type; allowed: fns, hns)")},
+                        "List all buckets owned by the current user", {"ListBuckets", "GET", RiskLevel::Low}),
+          bucket_action("stat", "Get bucket statistics", bucket_pair(),
+                        "Get bucket statistics (object count, storage usage)", {"GetBucketStat", "GET", RiskLevel::Low}),
+          bucket_action("info", "Get bucket detailed information", bucket_pair(),
+                        "Get detailed bucket information", {"GetBucketInfo", "GET", RiskLevel::Low}),
+          bucket_action("location", "Get bucket location", bucket_pair(),
+                        "Get bucket location (region and endpoint)", {"GetBucketLocation", "GET", RiskLevel::Low}),
       },
       "Examples:\n"
       "  jov-zib-cli bucket create --bucket mybucket --region cn-beijing\n"
       "  jov-zib-cli bucket list\n"
       "  jov-zib-cli bucket head --bucket mybucket\n"
       "  jov-zib-cli bucket delete --bucket mybucket");
+  group.listing = "Bucket Core APIs";
+  return group;
 }
 
 GroupRow multipart_group_row() {
-  return make_group(
+  GroupRow group = make_group(
       "multipart", "Multipart upload core APIs", LowLevelFamily::Multipart,
       {
-          {"create", "Create a multipart upload", "MultipartCreateArgs",
-           multipart_create_options()},
-          {"upload", "Upload a part", "MultipartUploadArgs",
-           multipart_upload_options()},
-          {"complete", "Complete a multipart upload", "MultipartCompleteArgs",
-           multipart_complete_options()},
-          {"abort", "Abort a multipart upload", "MultipartAbortArgs",
-           multipart_abort_options()},
-          {"copy", "Upload a part by copy", "MultipartCopyArgs",
-           multipart_copy_options()},
-          {"list-parts", "List uploaded parts", "MultipartListPartsArgs",
-           multipart_list_parts_options()},
-          {"list", "List multipart uploads", "MultipartListArgs",
-           multipart_list_options()},
+          {"create", "Create a multipart upload", "MultipartCreateArgs", multipart_create_options(),
+           "Create a multipart upload session", {"CreateMultipartUpload", "POST", RiskLevel::Medium}},
+          {"upload", "Upload a part", "MultipartUploadArgs", multipart_upload_options(),
+           "Upload one multipart part", {"UploadPart", "PUT", RiskLevel::Medium}},
+          {"complete", "Complete a multipart upload", "MultipartCompleteArgs", multipart_complete_options(),
+           {}, {"CompleteMultipartUpload", "POST", RiskLevel::Medium}},
+          {"abort", "Abort a multipart upload", "MultipartAbortArgs", multipart_abort_options(),
+           "Abort a multipart upload (requires --force for execution)",
+           {.api = "AbortMultipartUpload", .method = "DELETE", .risk = RiskLevel::High, .deletes_data = true}},
+          {"copy", "Upload a part by copy", "MultipartCopyArgs", multipart_copy_options(),
+           {}, {"UploadPartCopy", "PUT", RiskLevel::Medium}},
+          {"list-parts", "List uploaded parts", "MultipartListPartsArgs", multipart_list_parts_options(),
+           {}, {"ListMultipartUploadParts", "GET", RiskLevel::Low}},
+          {"list", "List multipart uploads", "MultipartListArgs", multipart_list_options(),
+           "List multipart uploads in a bucket", {"ListMultipartUploads", "GET", RiskLevel::Low}},
       },
       "Examples:\n"
       "  jov-zib-cli multipart create --bucket mybucket --key bigfile.bin\n"
@@ -283,19 +296,22 @@ GroupRow multipart_group_row() {
       "--parts '[{\"PartNumber\":1,\"ETag\":\"etag\"}]' --complete-all\n"
       "  jov-zib-cli multipart list --bucket mybucket\n"
       "  jov-zib-cli multipart abort --bucket mybucket --key bigfile.bin --upload-id xxx --force");
+  group.listing = "Multipart Core APIs";
+  return group;
 }
 
 GroupRow turbo_group_row() {
-  return make_group(
+  GroupRow group = make_group(
       "turbo", "Turbo core APIs", LowLevelFamily::Turbo,
       {
-          {"open", "Open a turbo channel for an object", "TurboOpenArgs",
-           turbo_open_options()},
-          {"append", "Append data to a turbo object", "TurboAppendArgs",
-           turbo_append_options()},
-          {"list", "List turbo sessions", "TurboListArgs", turbo_list_options()},
-          {"close", "Close a turbo channel", "TurboCloseArgs",
-           turbo_close_options()},
+          {"open", "Open a turbo channel for an object", "TurboOpenArgs", turbo_open_options(),
+           "Open a turbo write session", {"OpenTurbo", "POST", RiskLevel::Medium}},
+          {"append", "Append data to a turbo object", "TurboAppendArgs", turbo_append_options(),
+           "Append data through turbo", {"AppendTurbo", "POST", RiskLevel::Medium}},
+          {"list", "List turbo sessions", "TurboListArgs", turbo_list_options(),
+           "List opened turbo sessions", {"ListOpenedTurbo", "GET", RiskLevel::Low}},
+          {"close", "Close a turbo channel", "TurboCloseArgs", turbo_close_options(),
+           "Close a turbo write session", {"CloseTurbo", "POST", RiskLevel::Medium}},
       },
       "Examples:\n"
       "  jov-zib-cli turbo open --bucket mybucket --key file.bin\n"
@@ -303,6 +319,8 @@ GroupRow turbo_group_row() {
       "--turbo-token xxx\n"
       "  jov-zib-cli turbo list --bucket mybucket\n"
       "  jov-zib-cli turbo close --bucket mybucket --key file.bin --turbo-token xxx");
+  group.listing = "Turbo append upload APIs";
+  return group;
 }
 
 }  // namespace zib::jovzib::cli

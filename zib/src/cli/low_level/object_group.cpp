@@ -1,4 +1,5 @@
-// The `object` group and its 32 actions, in help order.
+// The `object` group and its 32 actions, in help order, each with the
+// request it sends.
 
 #include <utility>
 
@@ -281,107 +282,90 @@ std::vector<OptionRow> set_retention() {
                       f("force", "Force overwrite without confirmation")});
 }
 
-// One action: its help line, the longer description of its describe record,
-// and its options.
-struct ObjectAction {
-  const char* name;
-  const char* record;
-  const char* about;
-  const char* description;
-  std::vector<OptionRow> options;
-};
+using agent::RiskLevel;
 
-std::vector<ObjectAction> object_actions() {
+// Each action: name, help line, record, options, the describe record's
+// longer text where it reads otherwise than the help line, and the request.
+std::vector<ActionRow> object_actions() {
   return {
-      {"upload", "ObjectUploadArgs", "Upload a single object (PutObject, <=5GB)",
-       "Upload a single object", upload()},
-      {"download", "ObjectDownloadArgs", "Download a single object (GetObject)",
-       "Download a single object", download()},
-      {"form-upload", "ObjectFormUploadArgs", "Upload object via form (PostObject)",
-       "Upload an object with POST semantics", form_upload()},
-      {"copy", "ObjectCopyArgs", "Copy an object (server-side CopyObject)",
-       "Server-side object copy", copy()},
-      {"delete", "ObjectDeleteArgs", "Delete a single object",
-       "Delete one object or a specific version (requires --force for execution)", del()},
-      {"batch-delete", "ObjectBatchDeleteArgs", "Batch delete objects (DeleteMultiObjects)",
-       "Delete multiple objects in one request (requires --force for execution)", batch_delete()},
-      {"list", "ObjectListArgs", "List objects (ListObjectsV2)",
-       "List objects in a bucket",
-       list()},
-      {"list-versions", "ObjectListVersionsArgs", "List object versions",
-       "List object versions",
-       bucket_then({t("prefix", "Prefix filter")})},
-      {"head", "ObjectHeadArgs", "Get object metadata (HeadObject)",
-       "Read object headers only",
-       head()},
-      {"stat", "ObjectStatArgs", "Get object stat information",
-       "Get object file status",
-       object_target_options()},
-      {"set-meta", "ObjectSetMetaArgs", "Set object metadata",
-       "Set object metadata",
+      {"upload", "Upload a single object (PutObject, <=5GB)", "ObjectUploadArgs", upload(),
+       "Upload a single object", {"PutObject", "PUT", RiskLevel::Medium}},
+      {"download", "Download a single object (GetObject)", "ObjectDownloadArgs", download(),
+       "Download a single object", {"GetObject", "GET", RiskLevel::Low}},
+      {"form-upload", "Upload object via form (PostObject)", "ObjectFormUploadArgs", form_upload(),
+       "Upload an object with POST semantics", {"PostObject", "POST", RiskLevel::Medium}},
+      {"copy", "Copy an object (server-side CopyObject)", "ObjectCopyArgs", copy(),
+       "Server-side object copy", {"CopyObject", "PUT", RiskLevel::Medium}},
+      {"delete", "Delete a single object", "ObjectDeleteArgs", del(),
+       "Delete one object or a specific version (requires --force for execution)",
+       {.api = "DeleteObject", .method = "DELETE", .risk = RiskLevel::Critical, .deletes_data = true}},
+      {"batch-delete", "Batch delete objects (DeleteMultiObjects)", "ObjectBatchDeleteArgs", batch_delete(),
+       "Delete multiple objects in one request (requires --force for execution)",
+       {.api = "DeleteObjects", .method = "POST", .risk = RiskLevel::Critical, .deletes_data = true}},
+      {"list", "List objects (ListObjectsV2)", "ObjectListArgs", list(),
+       "List objects in a bucket", {"ListBucket", "GET", RiskLevel::Low}},
+      {"list-versions", "List object versions", "ObjectListVersionsArgs",
+       bucket_then({t("prefix", "Prefix filter")}), {}, {"ListBucketVersions", "GET", RiskLevel::Low}},
+      {"head", "Get object metadata (HeadObject)", "ObjectHeadArgs", head(),
+       "Read object headers only", {"HeadObject", "HEAD", RiskLevel::Low}},
+      {"stat", "Get object stat information", "ObjectStatArgs", object_target_options(),
+       "Get object file status", {"GetFileStatus", "GET", RiskLevel::Low}},
+      {"set-meta", "Set object metadata", "ObjectSetMetaArgs",
        target_then({req("meta", "Metadata (JSON or key1=val1&key2=val2)"),
                     t("version_id", "Version ID"), t("unique_tag", "Unique tag (x-unique-tag)"),
-                    t("content_type", "Content-Type header")})},
-      {"set-time", "ObjectSetTimeArgs", "Set object time attributes",
-       "Set object time attributes",
+                    t("content_type", "Content-Type header")}),
+       {}, {"SetObjectMeta", "POST", RiskLevel::Medium}},
+      {"set-time", "Set object time attributes", "ObjectSetTimeArgs",
        target_then({req("time", "Timestamp (RFC3339 or Unix epoch)"),
                     t("modify_timestamp", "x-modify-timestamp header"),
-                    t("modify_timestamp_ns", "x-modify-timestamp-ns header")})},
-      {"set-expires", "ObjectSetExpiresArgs", "Set object expiration time",
-       "Set object expiration",
+                    t("modify_timestamp_ns", "x-modify-timestamp-ns header")}),
+       {}, {"SetObjectTime", "POST", RiskLevel::Medium}},
+      {"set-expires", "Set object expiration time", "ObjectSetExpiresArgs",
        target_then({req("expires", "Expiration time (RFC3339 or Unix epoch)"),
-                    t("version_id", "Version ID")})},
-      {"append", "ObjectAppendArgs", "Append data to an appendable object",
-       "Append data to an appendable object",
-       append()},
-      {"seal-append", "ObjectSealAppendArgs", "Seal an appendable object (make it immutable)",
-       "Seal an appendable object", seal_append()},
-      {"modify", "ObjectModifyArgs", "Modify an object in-place",
-       "Modify object content at an offset", modify()},
-      {"rename", "ObjectRenameArgs", "Rename an object",
-       "Rename an object", rename()},
-      {"restore", "ObjectRestoreArgs", "Restore an archived object",
-       "Restore an archived object", restore()},
-      {"status", "ObjectStatusArgs", "Get object processing status",
-       "Get object processing status alias",
-       object_target_options()},
-      {"get-acl", "ObjectGetAclArgs", "Get object ACL",
-       "Get object ACL", versioned()},
-      {"set-acl", "ObjectSetAclArgs", "Set object ACL",
-       "Set object ACL",
+                    t("version_id", "Version ID")}),
+       "Set object expiration", {"SetObjectExpires", "POST", RiskLevel::Medium}},
+      {"append", "Append data to an appendable object", "ObjectAppendArgs", append(), {},
+       {"AppendObject", "POST", RiskLevel::Medium}},
+      {"seal-append", "Seal an appendable object (make it immutable)", "ObjectSealAppendArgs", seal_append(),
+       "Seal an appendable object", {"SealAppendObject", "POST", RiskLevel::Medium}},
+      {"modify", "Modify an object in-place", "ObjectModifyArgs", modify(),
+       "Modify object content at an offset", {"ModifyObject", "POST", RiskLevel::Medium}},
+      {"rename", "Rename an object", "ObjectRenameArgs", rename(), {}, {"RenameObject", "PUT", RiskLevel::Medium}},
+      {"restore", "Restore an archived object", "ObjectRestoreArgs", restore(), {},
+       {"RestoreObject", "POST", RiskLevel::Medium}},
+      {"status", "Get object processing status", "ObjectStatusArgs", object_target_options(),
+       "Get object processing status alias", {"GetFileStatus", "GET", RiskLevel::Low}},
+      {"get-acl", "Get object ACL", "ObjectGetAclArgs", versioned(), {}, {"GetObjectAcl", "GET", RiskLevel::Low}},
+      {"set-acl", "Set object ACL", "ObjectSetAclArgs",
        target_then({req("acl",
                         "ACL value (private, public-read, public-read-write, "
                         "authenticated-read)"),
-                    t("version_id", "Version ID")})},
-      {"get-tagging", "ObjectGetTaggingArgs", "Get object tagging",
-       "Get object tagging", versioned()},
-      {"set-tagging", "ObjectSetTaggingArgs", "Set object tagging",
-       "Set object tagging",
-       target_then({req("tags", "Tags (JSON or key1=val1&key2=val2)")})},
-      {"delete-tagging", "ObjectDeleteTaggingArgs", "Delete object tagging",
-       "Delete object tagging",
-       target_then({f("force", "Confirm destructive delete before execution")})},
-      {"link", "ObjectLinkArgs", "Create a hard link to an object",
-       "Create a hard link-like object", link()},
-      {"get-symlink", "ObjectGetSymlinkArgs", "Get symlink target",
-       "Get symlink target",
-       versioned()},
-      {"create-symlink", "ObjectCreateSymlinkArgs", "Create a symbolic link",
-       "Create a symbolic link",
-       create_symlink()},
-      {"get-fetch-task", "ObjectGetFetchTaskArgs", "Get async fetch task status",
-       "Get fetch task details", bucket_then({t("task_id", "Task ID")})},
-      {"create-fetch-task", "ObjectCreateFetchTaskArgs", "Create an async fetch task",
-       "Create a fetch task", create_fetch_task()},
-      {"fetch", "ObjectFetchArgs", "Fetch an external object synchronously",
-       "Fetch an external object into ZIB",
-       fetch()},
-      {"set-retention", "ObjectSetRetentionArgs", "Set object retention policy",
-       "Set object retention",
-       set_retention()},
-      {"get-retention", "ObjectGetRetentionArgs", "Get object retention policy",
-       "Get object retention",
-       versioned()},
+                    t("version_id", "Version ID")}),
+       {}, {"PutObjectAcl", "PUT", RiskLevel::Medium}},
+      {"get-tagging", "Get object tagging", "ObjectGetTaggingArgs", versioned(), {},
+       {"GetObjectTagging", "GET", RiskLevel::Low}},
+      {"set-tagging", "Set object tagging", "ObjectSetTaggingArgs",
+       target_then({req("tags", "Tags (JSON or key1=val1&key2=val2)")}), {},
+       {"PutObjectTagging", "PUT", RiskLevel::Medium}},
+      {"delete-tagging", "Delete object tagging", "ObjectDeleteTaggingArgs",
+       target_then({f("force", "Confirm destructive delete before execution")}), {},
+       {.api = "DeleteObjectTagging", .method = "DELETE", .risk = RiskLevel::Critical, .deletes_data = true}},
+      {"link", "Create a hard link to an object", "ObjectLinkArgs", link(),
+       "Create a hard link-like object", {"PutLink", "PUT", RiskLevel::Medium}},
+      {"get-symlink", "Get symlink target", "ObjectGetSymlinkArgs", versioned(), {},
+       {"GetSymlink", "GET", RiskLevel::Low}},
+      {"create-symlink", "Create a symbolic link", "ObjectCreateSymlinkArgs", create_symlink(), {},
+       {"PutSymlink", "PUT", RiskLevel::Medium}},
+      {"get-fetch-task", "Get async fetch task status", "ObjectGetFetchTaskArgs",
+       bucket_then({t("task_id", "Task ID")}), "Get fetch task details", {"GetFetchTask", "GET", RiskLevel::Low}},
+      {"create-fetch-task", "Create an async fetch task", "ObjectCreateFetchTaskArgs", create_fetch_task(),
+       "Create a fetch task", {"PutFetchTask", "POST", RiskLevel::Medium}},
+      {"fetch", "Fetch an external object synchronously", "ObjectFetchArgs", fetch(),
+       "Fetch an external object into ZIB", {"FetchObject", "POST", RiskLevel::Medium}},
+      {"set-retention", "Set object retention policy", "ObjectSetRetentionArgs", set_retention(),
+       "Set object retention", {"PutObjectRetention", "PUT", RiskLevel::High}},
+      {"get-retention", "Get object retention policy", "ObjectGetRetentionArgs", versioned(),
+       "Get object retention", {"GetObjectRetention", "GET", RiskLevel::Low}},
   };
 }
 
@@ -406,13 +390,8 @@ std::vector<OptionRow> acl_grant_options() {
 }
 
 GroupRow object_group_row() {
-  std::vector<ActionRow> actions;
-  for (ObjectAction& action : object_actions()) {
-    actions.push_back(ActionRow{action.name, action.about, action.record, std::move(action.options),
-                                action.description});
-  }
-  return make_group(
-      "object", "Object core APIs", LowLevelFamily::Object, std::move(actions),
+  GroupRow group = make_group(
+      "object", "Object core APIs", LowLevelFamily::Object, object_actions(),
       "Examples:\n"
       "  jov-zib-cli object upload --bucket mybucket --key hello.txt --body file://hello.txt\n"
       "  jov-zib-cli object download --bucket mybucket --key hello.txt --body ./hello.txt\n"
@@ -421,6 +400,8 @@ GroupRow object_group_row() {
       "zib://mybucket/hello.txt\n"
       "  jov-zib-cli object list --bucket mybucket --prefix logs/\n"
       "  jov-zib-cli object copy zib://mybucket/src.txt zib://mybucket/dest.txt");
+  group.listing = "Object Core APIs";
+  return group;
 }
 
 }  // namespace zib::jovzib::cli

@@ -5,6 +5,8 @@
 #include "agent/envelope.hpp"
 #include "handler_common/confirm_prompt.hpp"
 #include "platform/text/join.hpp"
+#include "zib/src/cli/low_level/low_level_table.hpp"
+#include "zib/src/cli/low_level/row_naming.hpp"
 #include "zib/src/cli/low_level/zib_target.hpp"
 #include "zib/src/domain/bucket/bucket_operations.hpp"
 #include "zib/src/handler/run_setup/command_label.hpp"
@@ -12,8 +14,6 @@
 #include "zib/src/handler/output/output.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/handler/group_docs/group_docs.hpp"
-#include "zib/src/registry/capability_rows.hpp"
-#include "zib/src/registry/handler_requests.hpp"
 
 namespace zib::jovzib::bucket_group {
 namespace {
@@ -45,32 +45,22 @@ Result<std::string> target_of(const cli::ActionArgs& args) {
   return parse_bucket_arg(text_of(args, "uri"), text_of(args, "bucket_name"));
 }
 
-// One row per action: label, group-document line, description, pipe flag;
-// its API name and risk are its registry row's (action_api, action_risk).
-struct BucketActionText {
-  std::string_view name;
-  std::string_view summary;
-  std::string_view description;
-  bool pipe;
-};
+// The group's entry: its actions, each with its texts, API name and risk.
+const cli::GroupRow& group_entry() {
+  static const cli::GroupRow* const group = cli::find_low_level_group("bucket");
+  return *group;
+}
 
-constexpr BucketActionText kActions[] = {
-    {"create", "Create a new bucket", "Create a new ZIB bucket", false},
-    {"head", "Get bucket metadata", "Get bucket metadata (region, storage class, etc.)", false},
-    {"delete", "Delete a bucket",
-     "Delete a bucket (must be empty; requires --force for execution)", false},
-    {"list", "List all buckets", "List all buckets owned by the current user", true},
-    {"stat", "Get bucket statistics",
-     "Get bucket statistics (object count, storage usage)", false},
-    {"info", "Get bucket detailed information", "Get detailed bucket information", false},
-    {"location", "Get bucket location", "Get bucket location (region and endpoint)", false},
-};
+// The entry of the action `name`, or nullptr.
+const cli::ActionRow* action_entry(std::string_view name) { return cli::find_low_level_action(group_entry(), name); }
 
-const BucketActionText* action_text(std::string_view name) {
-  for (const BucketActionText& row : kActions) {
-    if (row.name == name) return &row;
-  }
-  return nullptr;
+// The action's line in the group's describe record: its help line without
+// the API name it ends with in parentheses, which the record gives itself.
+std::string summary_of(const cli::ActionRow& entry) {
+  std::string_view about = entry.about;
+  const std::string api_suffix = " (" + entry.request.api + ")";
+  if (about.ends_with(api_suffix)) about.remove_suffix(api_suffix.size());
+  return std::string(about);
 }
 
 agent::CommandParameter param(std::string_view name, ParameterLocation location, bool required,
@@ -80,14 +70,10 @@ agent::CommandParameter param(std::string_view name, ParameterLocation location,
 
 std::string label_of(std::string_view action) { return "jov-zib bucket " + std::string(action); }
 
-// The action's API name, its registry row's.
-std::string_view action_api(std::string_view action) {
-  return registry::handler_request_of(label_of(action)).api;
-}
-
-// The action's one risk, its registry row's.
+// The action's one risk, its entry's.
 RiskLevel action_risk(std::string_view action) {
-  return registry::command_risk(label_of(action)).value_or(RiskLevel::Low);
+  const cli::ActionRow* entry = action_entry(action);
+  return entry ? entry->request.risk : RiskLevel::Low;
 }
 
 agent::DryRunResult plan(std::string_view action, std::vector<std::string> lines, std::string confirm) {
@@ -340,28 +326,33 @@ Result<agent::DryRunResult> bucket_dry_run(const agent::GlobalArgs& global,
 
 json describe_bucket_group() {
   json subcommands = json::array();
-  for (const BucketActionText& row : kActions) {
-    subcommands.push_back({{"name", row.name},
-                           {"api", action_api(row.name)},
-                           {"risk_level", agent::risk_level_name(action_risk(row.name))},
-                           {"description", row.summary}});
+  for (const cli::ActionRow& entry : group_entry().actions) {
+    subcommands.push_back({{"name", entry.name},
+                           {"api", entry.request.api},
+                           {"risk_level", agent::risk_level_name(entry.request.risk)},
+                           {"description", summary_of(entry)}});
   }
-  return {{"command", "jov-zib bucket"},   {"kind", "command_group"},   {"layer", "low_level"},
-          {"description", "Bucket Core APIs"}, {"supports_help", true}, {"supports_describe", true},
+  return {{"command", "jov-zib bucket"},
+          {"kind", "command_group"},
+          {"layer", "low_level"},
+          {"description", cli::camel_case(group_entry().name) + " Core APIs"},
+          {"supports_help", true},
+          {"supports_describe", true},
           {"subcommands", std::move(subcommands)}};
 }
 
 agent::CommandDescription describe_bucket_action(std::string_view action) {
-  const BucketActionText* row = action_text(action);
+  const cli::ActionRow* entry = action_entry(action);
   agent::CommandDescription out;
-  if (!row) return out;
-  out.command = label_of(row->name);
+  if (!entry) return out;
+  out.command = label_of(entry->name);
   out.layer = agent::CommandLayer::LowLevel;
-  out.api = std::string(action_api(row->name));
-  out.description = std::string(row->description);
-  out.risk_level = action_risk(row->name);
+  out.api = entry->request.api;
+  out.description = entry->description.empty() ? entry->about : entry->description;
+  out.risk_level = entry->request.risk;
   out.supports_dry_run = true;
-  out.supports_pipe = row->pipe;
+  // Only the listing prints rows another command reads from a pipe.
+  out.supports_pipe = action == "list";
   constexpr auto kPath = ParameterLocation::Path;
   constexpr auto kHeader = ParameterLocation::Header;
   constexpr auto kQuery = ParameterLocation::Query;
@@ -428,7 +419,7 @@ agent::CommandDescription describe_bucket_action(std::string_view action) {
 }
 
 Result<int> handle_bucket(const agent::GlobalArgs& global, const cli::LowLevelCommand& command) {
-  const bool has_action = !command.action.empty() && command.args && action_text(command.action);
+  const bool has_action = !command.action.empty() && command.args && action_entry(command.action);
   if (global.describe) {
     if (!has_action) return printed(handler::output_result(global, describe_bucket_group(), handler::run_output_target(global.run)));
     return printed(handler::output_result(

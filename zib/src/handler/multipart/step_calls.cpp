@@ -1,6 +1,6 @@
-#include "zib/src/handler/targets/request_input.hpp"
 #include "zib/src/handler/multipart/step_groups.hpp"
-#include "zib/src/registry/handler_requests.hpp"
+#include "zib/src/handler/object/object_actions.hpp"
+#include "zib/src/handler/targets/request_input.hpp"
 
 namespace zib::jovzib::steps {
 namespace {
@@ -15,14 +15,14 @@ std::optional<std::string> decimal(std::optional<std::uint64_t> value) {
   return std::to_string(*value);
 }
 
-// The call of an action on one object, its method as the action's registry
-// row holds it.
+// The call of an action on one object, its method as the action's entry
+// states it.
 Result<ObjectCall> object_call(StepGroup group, std::string_view action, const ActionArgs& args) {
   auto target = handler::parse_object_target(args.text("uri"), args.text("bucket"), args.text("key"));
   if (!target) return Unexpected(std::move(target).error());
   ObjectCall call;
   call.label = step_group_label(group) + " " + std::string(action);
-  call.method = std::string(registry::handler_request_of(call.label).method);
+  call.method = object::entry_request(step_group_name(group), action).method;
   call.bucket = std::move(target->bucket);
   call.key = std::move(target->key);
   return call;
@@ -146,7 +146,7 @@ Result<ObjectCall> turbo_call(std::string_view action, const ActionArgs& a, std:
     if (!bucket) return Unexpected(std::move(bucket).error());
     ObjectCall call;
     call.label = "jov-zib turbo list";
-    call.method = std::string(registry::handler_request_of(call.label).method);
+    call.method = object::entry_request("turbo", "list").method;
     call.bucket = std::move(*bucket);
     call.key = *key;
     call.query["listopenedturbo"] = "";

@@ -99,16 +99,16 @@ Result<void> guard_step_action(StepGroup group, const agent::GlobalArgs& args, c
 Result<std::optional<int>> answer_step_before_runtime(StepGroup group, const agent::GlobalArgs& args,
                                                       const cli::LowLevelCommand& command,
                                                       object::ObjectSession& session) {
-  const StepActionRow* spec = command.args ? find_step_action(group, command.action) : nullptr;
+  const StepActionRow* step = command.args ? find_step_action(group, command.action) : nullptr;
   if (args.describe) {
-    auto printed = spec ? handler::output_result(args, describe_step_action(group, *spec), session.output)
+    auto printed = step ? handler::output_result(args, describe_step_action(group, *step), session.output)
                         : handler::output_result(args, describe_step_group(group), session.output);
     if (!printed) return Unexpected(std::move(printed).error());
     return std::optional<int>(0);
   }
-  if (!spec) return Unexpected(missing_action(group));
+  if (!step) return Unexpected(missing_action(group));
   if (args.dry_run) {
-    auto plan = dry_run_step_action(group, *spec, *command.args);
+    auto plan = dry_run_step_action(group, *step, *command.args);
     if (!plan) return Unexpected(std::move(plan).error());
     if (auto printed = handler::output_result(args, *plan, session.output); !printed) {
       return Unexpected(std::move(printed).error());

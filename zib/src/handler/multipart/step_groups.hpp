@@ -1,11 +1,10 @@
 #pragma once
 
 // The `multipart` and `turbo` groups: step-by-step uploads and append
-// sessions, one request per command. Each action is a row (name,
-// description, parameter list; its API name, method and risk are its
-// registry row's) and a
-// builder of its one ObjectCall, shared with the object group's sending and
-// printing.
+// sessions, one request per command. Each action is its entry (texts, API
+// name, method and risk), a row of what the handler adds (the plan's body
+// warning, the parameter list) and a builder of its one ObjectCall, shared
+// with the object group's sending and printing.
 
 #include <optional>
 #include <span>
@@ -29,21 +28,23 @@ using object::Result;
 
 enum class StepGroup { Multipart, Turbo };
 
+// What the handler needs of an action beside its entry.
 struct StepActionRow {
   std::string_view name;
-  std::string_view description;
   bool body_warning;
 };
 
 std::span<const StepActionRow> step_action_rows(StepGroup group);
 const StepActionRow* find_step_action(StepGroup group, std::string_view name);
+// "multipart" or "turbo".
+std::string_view step_group_name(StepGroup group);
 // "jov-zib multipart" or "jov-zib turbo".
 std::string step_group_label(StepGroup group);
 
-agent::CommandDescription describe_step_action(StepGroup group, const StepActionRow& spec);
+agent::CommandDescription describe_step_action(StepGroup group, const StepActionRow& step);
 nlohmann::json describe_step_group(StepGroup group);
 std::vector<agent::CommandParameter> step_action_parameters(StepGroup group, std::string_view name);
-Result<agent::DryRunResult> dry_run_step_action(StepGroup group, const StepActionRow& spec,
+Result<agent::DryRunResult> dry_run_step_action(StepGroup group, const StepActionRow& step,
                                                 const cli::ActionArgs& args);
 
 // The request of an action other than the two listings of multipart.

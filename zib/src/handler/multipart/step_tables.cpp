@@ -3,8 +3,6 @@
 
 #include "zib/src/handler/multipart/step_groups.hpp"
 #include "zib/src/handler/object/object_actions.hpp"
-#include "zib/src/registry/capability_rows.hpp"
-#include "zib/src/registry/handler_requests.hpp"
 
 namespace zib::jovzib::steps {
 namespace {
@@ -12,21 +10,22 @@ namespace {
 using agent::RiskLevel;
 using L = agent::ParameterLocation;
 
+// Whether each action's plan warns that its body is left out.
 constexpr std::array<StepActionRow, 7> kMultipart = {{
-    {"create", "Create a multipart upload session", false},
-    {"upload", "Upload one multipart part", true},
-    {"complete", "Complete a multipart upload", true},
-    {"abort", "Abort a multipart upload (requires --force for execution)", false},
-    {"copy", "Upload a part by copy", false},
-    {"list-parts", "List uploaded parts", false},
-    {"list", "List multipart uploads in a bucket", false},
+    {"create", false},
+    {"upload", true},
+    {"complete", true},
+    {"abort", false},
+    {"copy", false},
+    {"list-parts", false},
+    {"list", false},
 }};
 
 constexpr std::array<StepActionRow, 4> kTurbo = {{
-    {"open", "Open a turbo write session", true},
-    {"append", "Append data through turbo", true},
-    {"list", "List opened turbo sessions", false},
-    {"close", "Close a turbo write session", true},
+    {"open", true},
+    {"append", true},
+    {"list", false},
+    {"close", true},
 }};
 
 using object::ParameterRow;
@@ -182,6 +181,11 @@ Result<std::string> plan_target(StepGroup group, std::string_view action, const 
   return "zib://" + *bucket + "/" + args.text("key").value_or("");
 }
 
+// The entry of an action; every action of the handler's tables has one.
+const cli::ActionRow& step_entry(StepGroup group, const StepActionRow& step) {
+  return *object::low_level_entry(step_group_name(group), step.name);
+}
+
 }  // namespace
 
 std::span<const StepActionRow> step_action_rows(StepGroup group) {
@@ -190,10 +194,12 @@ std::span<const StepActionRow> step_action_rows(StepGroup group) {
 }
 
 const StepActionRow* find_step_action(StepGroup group, std::string_view name) {
-  const auto specs = step_action_rows(group);
-  const auto found = std::ranges::find(specs, name, &StepActionRow::name);
-  return found == specs.end() ? nullptr : &*found;
+  const auto steps = step_action_rows(group);
+  const auto found = std::ranges::find(steps, name, &StepActionRow::name);
+  return found == steps.end() ? nullptr : &*found;
 }
+
+std::string_view step_group_name(StepGroup group) { return group == StepGroup::Multipart ? "multipart" : "turbo"; }
 
 std::string step_group_label(StepGroup group) {
   return group == StepGroup::Multipart ? "jov-zib multipart" : "jov-zib turbo";
@@ -203,52 +209,49 @@ std::vector<agent::CommandParameter> step_action_parameters(StepGroup group, std
   return object::parameters_of(group == StepGroup::Multipart ? multipart_rows() : turbo_rows(), name);
 }
 
-agent::CommandDescription describe_step_action(StepGroup group, const StepActionRow& spec) {
-  const std::string label = step_group_label(group) + " " + std::string(spec.name);
+agent::CommandDescription describe_step_action(StepGroup group, const StepActionRow& step) {
+  const std::string label = step_group_label(group) + " " + std::string(step.name);
   std::map<std::string, std::string> routing = {{"English Example", label + " --help"},
                                                 {"Describe Example", label + " --describe"}};
-  if (group == StepGroup::Multipart && spec.name == "abort") {
+  if (group == StepGroup::Multipart && step.name == "abort") {
     routing = {{"Confirm abort (requires --force)", "jov-zib multipart abort zib://bucket/key --upload-id <id> --force"},
                {"Preview abort", "jov-zib multipart abort zib://bucket/key --upload-id <id> --dry-run"}};
   }
-  return object::low_level_description(label, registry::handler_request_of(label).api, spec.description, false,
-                                       step_action_parameters(group, spec.name), std::move(routing));
+  return object::low_level_description(label, step_entry(group, step), false, step_action_parameters(group, step.name),
+                                       std::move(routing));
 }
 
 nlohmann::json describe_step_group(StepGroup group) {
   nlohmann::json subcommands = nlohmann::json::array();
-  for (const StepActionRow& spec : step_action_rows(group)) {
-    const std::string label = step_group_label(group) + " " + std::string(spec.name);
-    std::string_view api = registry::handler_request_of(label).api;
-    const RiskLevel risk = object::low_level_risk(label);
+  for (const StepActionRow& step : step_action_rows(group)) {
+    const cli::ActionRequest& request = step_entry(group, step).request;
+    std::string_view api = request.api;
     // The group list names the part listing by its short API.
-    if (group == StepGroup::Multipart && spec.name == "list-parts") api = "ListParts";
-    subcommands.push_back({{"name", spec.name}, {"api", api}, {"risk_level", agent::risk_level_name(risk)}});
+    if (group == StepGroup::Multipart && step.name == "list-parts") api = "ListParts";
+    subcommands.push_back({{"name", step.name}, {"api", api}, {"risk_level", agent::risk_level_name(request.risk)}});
   }
   return {{"command", step_group_label(group)},
           {"kind", "command_group"},
           {"layer", "low_level"},
-          {"description", group == StepGroup::Multipart ? "Multipart Core APIs" : "Turbo Core APIs"},
+          {"description", object::core_group_description(step_group_name(group))},
           {"supports_help", true},
           {"supports_describe", true},
           {"subcommands", std::move(subcommands)}};
 }
 
-Result<agent::DryRunResult> dry_run_step_action(StepGroup group, const StepActionRow& spec,
+Result<agent::DryRunResult> dry_run_step_action(StepGroup group, const StepActionRow& step,
                                                 const cli::ActionArgs& args) {
-  auto target = plan_target(group, spec.name, args);
+  auto target = plan_target(group, step.name, args);
   if (!target) return platform::Unexpected(std::move(target).error());
   const bool turbo = group == StepGroup::Turbo;
   std::optional<std::string> warning;
-  if (spec.body_warning) {
+  if (step.body_warning) {
     warning = turbo ? "Turbo request body is omitted from dry-run output; validate payload before execution."
                     : "Request body is omitted from dry-run output; validate your part list/body before execution.";
   }
-  const std::string label = step_group_label(group) + " " + std::string(spec.name);
-  const RiskLevel risk = object::low_level_risk(label);
-  return object::one_request_plan(label, registry::handler_request_of(label).method, *target,
-                                  turbo || risk == RiskLevel::High,
-                                  std::move(warning));
+  const cli::ActionRequest& request = step_entry(group, step).request;
+  return object::one_request_plan(step_group_label(group) + " " + std::string(step.name), request, *target,
+                                  turbo || request.risk == RiskLevel::High, std::move(warning));
 }
 
 }  // namespace zib::jovzib::steps

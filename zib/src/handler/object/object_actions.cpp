@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "zib/src/cli/low_level/low_level_table.hpp"
+#include "zib/src/cli/low_level/row_naming.hpp"
 #include "zib/src/handler/targets/request_input.hpp"
-#include "zib/src/registry/capability_rows.hpp"
-#include "zib/src/registry/handler_requests.hpp"
 
 namespace zib::jovzib::object {
 namespace {
@@ -381,8 +379,11 @@ Result<std::string> bucket_preview(const cli::ActionArgs& args) {
   return "zib://" + *bucket;
 }
 
-Result<std::string> plan_target(const ObjectActionRow& spec, const cli::ActionArgs& args) {
-  switch (spec.target) {
+// The entry of an object action; every action of the handler's table has one.
+const cli::ActionRow& object_entry(const ObjectActionRow& action) { return *low_level_entry("object", action.name); }
+
+Result<std::string> plan_target(const ObjectActionRow& action, const cli::ActionArgs& args) {
+  switch (action.target) {
     case T::Object:
       return object_target_preview(args.text("uri"), args.text("bucket"), args.text("key"));
     case T::ObjectFlagsOnly:
@@ -425,29 +426,31 @@ std::vector<agent::CommandParameter> parameters_of(std::span<const ParameterRow>
   return out;
 }
 
-std::string_view object_action_description(const ObjectActionRow& spec) {
-  static const cli::GroupRow* const group = cli::find_low_level_group("object");
-  const cli::ActionRow* action = group ? cli::find_low_level_action(*group, spec.name) : nullptr;
-  return action ? std::string_view(action->description) : std::string_view();
+const cli::ActionRow* low_level_entry(std::string_view group, std::string_view action) {
+  const cli::GroupRow* row = cli::find_low_level_group(group);
+  return row ? cli::find_low_level_action(*row, action) : nullptr;
 }
 
-registry::HandlerRequest object_action_request(const ObjectActionRow& spec) {
-  return registry::handler_request_of(object_action_label(spec.name));
+cli::ActionRequest entry_request(std::string_view group, std::string_view action) {
+  const cli::ActionRow* entry = low_level_entry(group, action);
+  return entry ? entry->request : cli::ActionRequest{};
 }
 
-agent::RiskLevel low_level_risk(std::string_view label) {
-  return registry::command_risk(label).value_or(RiskLevel::Low);
+std::string_view describe_text(const cli::ActionRow& entry) {
+  return entry.description.empty() ? entry.about : entry.description;
 }
 
-agent::CommandDescription low_level_description(std::string label, std::string_view api, std::string_view description,
-                                                bool pipe, std::vector<agent::CommandParameter> parameters,
+std::string core_group_description(std::string_view group) { return cli::camel_case(group) + " Core APIs"; }
+
+agent::CommandDescription low_level_description(std::string label, const cli::ActionRow& entry, bool pipe,
+                                                std::vector<agent::CommandParameter> parameters,
                                                 std::map<std::string, std::string> routing) {
   agent::CommandDescription out;
-  out.risk_level = low_level_risk(label);
+  out.risk_level = entry.request.risk;
   out.command = std::move(label);
   out.layer = agent::CommandLayer::LowLevel;
-  out.api = std::string(api);
-  out.description = std::string(description);
+  out.api = entry.request.api;
+  out.description = std::string(describe_text(entry));
   out.supports_dry_run = true;
   out.supports_pipe = pipe;
   out.parameters = std::move(parameters);
@@ -455,16 +458,16 @@ agent::CommandDescription low_level_description(std::string label, std::string_v
   return out;
 }
 
-agent::DryRunResult one_request_plan(std::string label, std::string_view method, const std::string& target,
+agent::DryRunResult one_request_plan(std::string label, const cli::ActionRequest& request, const std::string& target,
                                      bool affects_one, std::optional<std::string> warning) {
   agent::DryRunResult out;
-  out.impact.risk_level = std::string(agent::risk_level_name(low_level_risk(label)));
+  out.impact.risk_level = std::string(agent::risk_level_name(request.risk));
   out.action = std::move(label);
   out.dry_run = true;
   out.impact.affected_objects = affects_one ? 1 : 0;
   out.impact.affected_bytes = 0;
   out.impact.estimated_duration = "< 1s";
-  out.plan = {std::string(method) + " " + target};
+  out.plan = {request.method + " " + target};
   if (warning) out.warnings.push_back(std::move(*warning));
   return out;
 }
@@ -473,23 +476,24 @@ std::vector<agent::CommandParameter> object_action_parameters(std::string_view n
   return parameters_of(parameter_rows(), name);
 }
 
-agent::CommandDescription describe_object_action(const ObjectActionRow& spec) {
-  return low_level_description(object_action_label(spec.name), object_action_request(spec).api,
-                               object_action_description(spec),
-                               spec.pipe,
-                               object_action_parameters(spec.name), scenario_routing(spec.name));
+agent::CommandDescription describe_object_action(const ObjectActionRow& action) {
+  return low_level_description(object_action_label(action.name), object_entry(action), action.pipe,
+                               object_action_parameters(action.name), scenario_routing(action.name));
 }
 
 nlohmann::json describe_object_group() {
   nlohmann::json subcommands = nlohmann::json::array();
   for (std::string_view name : {"upload", "download", "copy", "delete", "batch-delete", "list", "head", "set-retention"}) {
-    const ObjectActionRow& spec = *find_object_action(name);
-    const RiskLevel risk = low_level_risk(object_action_label(spec.name));
+    const cli::ActionRequest& request = object_entry(*find_object_action(name)).request;
     subcommands.push_back(
-        {{"name", spec.name}, {"api", object_action_request(spec).api}, {"risk_level", agent::risk_level_name(risk)}});
+        {{"name", name}, {"api", request.api}, {"risk_level", agent::risk_level_name(request.risk)}});
   }
-  return {{"command", "jov-zib object"},     {"kind", "command_group"},  {"layer", "low_level"},
-          {"description", "Object Core APIs"}, {"supports_help", true},   {"supports_describe", true},
+  return {{"command", "jov-zib object"},
+          {"kind", "command_group"},
+          {"layer", "low_level"},
+          {"description", core_group_description("object")},
+          {"supports_help", true},
+          {"supports_describe", true},
           {"subcommands", std::move(subcommands)}};
 }
 
@@ -501,15 +505,14 @@ Result<std::string> object_target_preview(const std::optional<std::string>& uri,
   return "zib://" + target->bucket + "/" + target->key;
 }
 
-Result<agent::DryRunResult> dry_run_object_action(const ObjectActionRow& spec, const cli::ActionArgs& args) {
-  auto target = plan_target(spec, args);
+Result<agent::DryRunResult> dry_run_object_action(const ObjectActionRow& action, const cli::ActionArgs& args) {
+  auto target = plan_target(action, args);
   if (!target) return platform::Unexpected(std::move(target).error());
-  const RiskLevel risk = low_level_risk(object_action_label(spec.name));
-  const bool weighty = risk == RiskLevel::High || risk == RiskLevel::Critical;
+  const cli::ActionRequest& request = object_entry(action).request;
+  const bool weighty = request.risk == RiskLevel::High || request.risk == RiskLevel::Critical;
   std::optional<std::string> warning;
-  if (spec.body) warning = "Request body is omitted from dry-run output; validate your input before execution.";
-  return one_request_plan(object_action_label(spec.name), object_action_request(spec).method, *target, weighty,
-                          std::move(warning));
+  if (action.body) warning = "Request body is omitted from dry-run output; validate your input before execution.";
+  return one_request_plan(object_action_label(action.name), request, *target, weighty, std::move(warning));
 }
 
 }  // namespace zib::jovzib::object

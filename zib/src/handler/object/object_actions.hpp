@@ -1,9 +1,9 @@
 #pragma once
 
-// The 32 actions of the `object` group as data: name, the kind of target
-// the plan shows, body and pipe flags. Describe and dry-run read this table,
-// the action's command-line row for its description (beside its help line)
-// and its registry row for its API name, method and risk.
+// The 32 actions of the `object` group as the handler needs them beside
+// their entries: the kind of target the plan shows, body and pipe flags, and
+// the request parts each fills. An action's texts, API name, method and risk
+// are its entry's, its parser row; describe and dry-run read them there.
 
 #include <map>
 #include <optional>
@@ -17,8 +17,8 @@
 #include "agent/describe.hpp"
 #include "agent/dryrun.hpp"
 #include "zib/src/cli/low_level/action_args.hpp"
+#include "zib/src/cli/low_level/low_level_table.hpp"
 #include "zib/src/handler/object/object_request.hpp"
-#include "zib/src/registry/handler_requests.hpp"
 
 namespace zib::jovzib::object {
 
@@ -33,6 +33,7 @@ enum class PlanTarget {
   Destination,     // the `destination` text as typed
 };
 
+// What the handler needs of an action beside its entry.
 struct ObjectActionRow {
   std::string_view name;
   PlanTarget target;
@@ -52,20 +53,29 @@ struct ParameterRow {
 // The entries of `action`, in table order.
 std::vector<agent::CommandParameter> parameters_of(std::span<const ParameterRow> rows, std::string_view action);
 
-// The one risk of a low-level action: its registry row's (low for a label
-// the registry has no row for).
-agent::RiskLevel low_level_risk(std::string_view label);
+// The entry of the action `action` of the low-level group `group`, or
+// nullptr: what the object, multipart and turbo handlers read of an action.
+const cli::ActionRow* low_level_entry(std::string_view group, std::string_view action);
+
+// The request the entry states, or the empty request when there is no entry.
+cli::ActionRequest entry_request(std::string_view group, std::string_view action);
+
+// The text of an action's describe record: its longer description where it
+// has one, else its help line.
+std::string_view describe_text(const cli::ActionRow& entry);
+
+// "{Group} Core APIs": the description of a core group's describe record.
+std::string core_group_description(std::string_view group);
 
 // The description of a low-level action, as every low-level group prints
-// it, with the action's low_level_risk.
-agent::CommandDescription low_level_description(std::string label, std::string_view api, std::string_view description,
-                                                bool pipe,
+// it: its entry's API name, describe text and risk.
+agent::CommandDescription low_level_description(std::string label, const cli::ActionRow& entry, bool pipe,
                                                 std::vector<agent::CommandParameter> parameters,
                                                 std::map<std::string, std::string> routing);
 
-// The plan of one request: "{method} {target}", no bytes, "< 1s", the
-// action's low_level_risk.
-agent::DryRunResult one_request_plan(std::string label, std::string_view method, const std::string& target,
+// The plan of the entry's one request: "{method} {target}", no bytes,
+// "< 1s", the entry's risk.
+agent::DryRunResult one_request_plan(std::string label, const cli::ActionRequest& request, const std::string& target,
                                      bool affects_one, std::optional<std::string> warning);
 
 // The action named `name` exactly, or nullptr.
@@ -74,14 +84,7 @@ const ObjectActionRow* find_object_action(std::string_view name);
 // "jov-zib object " + name.
 std::string object_action_label(std::string_view name);
 
-// The description of the action's describe record, kept in its command-line
-// row beside its help line.
-std::string_view object_action_description(const ObjectActionRow& spec);
-
-// The action's registry row: its API name, method and risk.
-registry::HandlerRequest object_action_request(const ObjectActionRow& spec);
-
-agent::CommandDescription describe_object_action(const ObjectActionRow& spec);
+agent::CommandDescription describe_object_action(const ObjectActionRow& action);
 nlohmann::json describe_object_group();
 // The parameter list of an action's description (never empty).
 std::vector<agent::CommandParameter> object_action_parameters(std::string_view name);
@@ -93,6 +96,6 @@ Result<std::string> object_target_preview(const std::optional<std::string>& uri,
 
 // The plan of one action, built from its options without touching files,
 // configuration or the network.
-Result<agent::DryRunResult> dry_run_object_action(const ObjectActionRow& spec, const cli::ActionArgs& args);
+Result<agent::DryRunResult> dry_run_object_action(const ObjectActionRow& action, const cli::ActionArgs& args);
 
 }  // namespace zib::jovzib::object

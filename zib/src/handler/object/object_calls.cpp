@@ -5,8 +5,8 @@
 
 #include "platform/text/ascii_case.hpp"
 #include "agent/command_set_kind.hpp"
+#include "zib/src/handler/object/object_actions.hpp"
 #include "zib/src/handler/targets/request_input.hpp"
-#include "zib/src/registry/handler_requests.hpp"
 
 namespace zib::jovzib::object {
 namespace {
@@ -20,12 +20,12 @@ std::optional<std::string> decimal(std::optional<std::uint64_t> value) {
   return std::to_string(*value);
 }
 
-// The call's fixed parts, its method as the action's registry row holds it;
-// the builder of each action fills the rest.
+// The call's fixed parts, its method as the action's entry states it; the
+// builder of each action fills the rest.
 ObjectCall call_of(std::string_view action, Scope scope) {
   ObjectCall call;
   call.label = "jov-zib object " + std::string(action);
-  call.method = std::string(registry::handler_request_of(call.label).method);
+  call.method = entry_request("object", action).method;
   call.scope = scope;
   // Of the object's attributes only its tags are a document the user wrote
   // and set-tagging takes back; its ACL and retention are set by options.

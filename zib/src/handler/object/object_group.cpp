@@ -56,14 +56,14 @@ bool guards_at(GuardPoint point, const agent::GlobalArgs& args, const ObjectSess
 
 Result<std::optional<int>> answer_before_runtime(const agent::GlobalArgs& args, const cli::LowLevelCommand& command,
                                                  ObjectSession& session) {
-  const ObjectActionRow* spec = command.args ? find_object_action(command.action) : nullptr;
+  const ObjectActionRow* action = command.args ? find_object_action(command.action) : nullptr;
   if (args.describe) {
-    auto printed = spec ? handler::output_result(args, describe_object_action(*spec), session.output)
+    auto printed = action ? handler::output_result(args, describe_object_action(*action), session.output)
                         : handler::output_result(args, describe_object_group(), session.output);
     if (!printed) return Unexpected(std::move(printed).error());
     return std::optional<int>(0);
   }
-  if (!spec) {
+  if (!action) {
     return Unexpected(
         CliError::validation(handler::requires_subcommand_message(handler::set_command(args.run, "object"))));
   }
@@ -77,7 +77,7 @@ Result<std::optional<int>> answer_before_runtime(const agent::GlobalArgs& args, 
         return Unexpected(std::move(ok).error());
       }
     }
-    auto plan = dry_run_object_action(*spec, options);
+    auto plan = dry_run_object_action(*action, options);
     if (!plan) return Unexpected(std::move(plan).error());
     if (auto printed = handler::output_result(args, *plan, session.output); !printed) {
       return Unexpected(std::move(printed).error());

@@ -9,6 +9,7 @@
 
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
+#include "zib/src/cli/low_level/low_level_table.hpp"
 #include "zib/src/handler/multipart/step_groups.hpp"
 #include "zib/tests/handler/object/object_harness.hpp"
 
@@ -186,14 +187,37 @@ TEST(StepListing, UploadsOfOneKeyPageByBothMarkers) {
   EXPECT_EQ(uploads[0]["upload_id"], std::max(first, second));
 }
 
+// Each action the command line offers is described from its entry: its
+// API name, risk and text (the longer description where it has one).
+TEST(StepPlans, EveryActionIsDescribedFromItsEntry) {
+  for (const StepGroup group : {StepGroup::Multipart, StepGroup::Turbo}) {
+    const cli::GroupRow* row = cli::find_low_level_group(step_group_name(group));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->actions.size(), step_action_rows(group).size()) << row->name;
+    for (const cli::ActionRow& entry : row->actions) {
+      const StepActionRow* step = find_step_action(group, entry.name);
+      ASSERT_NE(step, nullptr) << row->name << " " << entry.name;
+      ASSERT_FALSE(entry.request.method.empty()) << entry.name;
+      const auto json = agent::to_json(describe_step_action(group, *step));
+      EXPECT_EQ(json["command"], step_group_label(group) + " " + entry.name);
+      EXPECT_EQ(json["api"], entry.request.api) << entry.name;
+      EXPECT_EQ(json["risk_level"], agent::risk_level_name(entry.request.risk)) << entry.name;
+      EXPECT_NE(entry.description, entry.about) << entry.name;
+      EXPECT_EQ(json["description"], entry.description.empty() ? entry.about : entry.description) << entry.name;
+    }
+  }
+  EXPECT_EQ(describe_step_group(StepGroup::Turbo)["description"], "Turbo Core APIs");
+  EXPECT_EQ(describe_step_group(StepGroup::Multipart)["subcommands"][5]["api"], "ListParts");
+}
+
 TEST(StepPlans, DescribeDryRunAndTheAbortGuard) {
   std::size_t multipart_rows = 0;
-  for (const auto& spec : step_action_rows(StepGroup::Multipart)) {
-    multipart_rows += step_action_parameters(StepGroup::Multipart, spec.name).size();
+  for (const auto& step : step_action_rows(StepGroup::Multipart)) {
+    multipart_rows += step_action_parameters(StepGroup::Multipart, step.name).size();
   }
   std::size_t turbo_rows = 0;
-  for (const auto& spec : step_action_rows(StepGroup::Turbo)) {
-    turbo_rows += step_action_parameters(StepGroup::Turbo, spec.name).size();
+  for (const auto& step : step_action_rows(StepGroup::Turbo)) {
+    turbo_rows += step_action_parameters(StepGroup::Turbo, step.name).size();
   }
   EXPECT_EQ(multipart_rows, 74u);
   EXPECT_EQ(turbo_rows, 49u);

@@ -17,24 +17,32 @@ using testing::ObjectHarness;
 TEST(ObjectDescriptions, EveryActionHasItsApiRiskParametersAndTwoRoutes) {
   std::size_t parameters = 0;
   std::map<std::string, int> risks;
-  // Each action the command line offers is described from its entry of
-  // the table, as `object <action> --describe` finds it.
+  // Each action the command line offers is described from its entry, as
+  // `object <action> --describe` finds it.
   const cli::GroupRow* group = cli::find_low_level_group("object");
   ASSERT_NE(group, nullptr);
   for (const cli::ActionRow& action : group->actions) {
-    const ObjectActionRow* spec = find_object_action(action.name);
-    ASSERT_NE(spec, nullptr) << action.name;
-    const auto json = agent::to_json(describe_object_action(*spec));
+    const ObjectActionRow* handler_row = find_object_action(action.name);
+    ASSERT_NE(handler_row, nullptr) << action.name;
+    const auto json = agent::to_json(describe_object_action(*handler_row));
     EXPECT_EQ(json["layer"], "low_level");
     EXPECT_EQ(json["supports_dry_run"], true);
     EXPECT_EQ(json["command"], "jov-zib object " + action.name);
-    // Its API name is its registry row's.
+    // Its API name and risk are its entry's, and the registry reads the
+    // same request there.
+    ASSERT_FALSE(action.request.api.empty()) << action.name;
+    ASSERT_FALSE(action.request.method.empty()) << action.name;
+    EXPECT_EQ(json["api"], action.request.api) << action.name;
+    EXPECT_EQ(json["risk_level"], agent::risk_level_name(action.request.risk)) << action.name;
     const registry::HandlerRequest* row = registry::find_handler_request("jov-zib object " + action.name);
     ASSERT_NE(row, nullptr) << action.name;
-    EXPECT_EQ(json["api"], row->api) << action.name;
-    // Its description is kept in its command-line row, beside its help line.
-    EXPECT_FALSE(action.description.empty()) << action.name;
-    EXPECT_EQ(json["description"], action.description) << action.name;
+    EXPECT_EQ(row->api, action.request.api) << action.name;
+    EXPECT_EQ(row->method, action.request.method) << action.name;
+    // Its description is its entry's longer text, kept only where it reads
+    // otherwise than the help line, else the help line.
+    EXPECT_NE(action.description, action.about) << action.name;
+    EXPECT_EQ(json["description"], action.description.empty() ? action.about : action.description) << action.name;
+    EXPECT_FALSE(json["description"].get<std::string>().empty()) << action.name;
     ASSERT_FALSE(json["parameters"].empty()) << action.name;
     EXPECT_EQ(json["parameters"][0]["name"], "bucket");
     EXPECT_EQ(json["scenario_routing"].size(), 2u);
