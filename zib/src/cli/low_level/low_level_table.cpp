@@ -176,6 +176,23 @@ const ActionRow* find_low_level_action(const GroupRow& group, std::string_view n
   return nullptr;
 }
 
+const ActionRow* find_low_level_entry(std::string_view group, std::string_view action) {
+  const GroupRow* row = find_low_level_group(group);
+  if (row == nullptr || row->name != group) return nullptr;
+  return find_low_level_action(*row, action);
+}
+
+ActionRequest entry_request(std::string_view group, std::string_view action) {
+  const ActionRow* entry = find_low_level_entry(group, action);
+  return entry ? entry->request : ActionRequest{};
+}
+
+std::string_view describe_text(const ActionRow& action) {
+  return action.description.empty() ? action.about : action.description;
+}
+
+std::string core_group_description(std::string_view group) { return camel_case(group) + " Core APIs"; }
+
 GroupRow make_group(std::string name, std::string about,
                     LowLevelFamily family, std::vector<ActionRow> actions, std::string after_help) {
   GroupRow group;

@@ -124,6 +124,19 @@ const GroupRow* find_low_level_group(std::string_view word);
 // The action of `group` named `name` exactly, or nullptr.
 const ActionRow* find_low_level_action(const GroupRow& group, std::string_view name);
 
+// The action `action` of the group named `group` exactly, or nullptr.
+const ActionRow* find_low_level_entry(std::string_view group, std::string_view action);
+
+// The request the entry states, or the empty request when there is no entry.
+ActionRequest entry_request(std::string_view group, std::string_view action);
+
+// The text of an action's describe record: its longer description where it
+// has one, else its help line.
+std::string_view describe_text(const ActionRow& action);
+
+// "{Group} Core APIs": the description of a core group's describe record.
+std::string core_group_description(std::string_view group);
+
 // The parser definition of one group with its actions and options.
 platform::cli::CommandDef group_command(const GroupRow& group);
 

@@ -6,7 +6,6 @@
 #include "handler_common/confirm_prompt.hpp"
 #include "platform/text/join.hpp"
 #include "zib/src/cli/low_level/low_level_table.hpp"
-#include "zib/src/cli/low_level/row_naming.hpp"
 #include "zib/src/cli/low_level/zib_target.hpp"
 #include "zib/src/domain/bucket/bucket_operations.hpp"
 #include "zib/src/handler/run_setup/command_label.hpp"
@@ -335,7 +334,7 @@ json describe_bucket_group() {
   return {{"command", "jov-zib bucket"},
           {"kind", "command_group"},
           {"layer", "low_level"},
-          {"description", cli::camel_case(group_entry().name) + " Core APIs"},
+          {"description", cli::core_group_description(group_entry().name)},
           {"supports_help", true},
           {"supports_describe", true},
           {"subcommands", std::move(subcommands)}};
@@ -348,7 +347,7 @@ agent::CommandDescription describe_bucket_action(std::string_view action) {
   out.command = label_of(entry->name);
   out.layer = agent::CommandLayer::LowLevel;
   out.api = entry->request.api;
-  out.description = entry->description.empty() ? entry->about : entry->description;
+  out.description = std::string(cli::describe_text(*entry));
   out.risk_level = entry->request.risk;
   out.supports_dry_run = true;
   // Only the listing prints rows another command reads from a pipe.

@@ -22,7 +22,7 @@ Result<ObjectCall> object_call(StepGroup group, std::string_view action, const A
   if (!target) return Unexpected(std::move(target).error());
   ObjectCall call;
   call.label = step_group_label(group) + " " + std::string(action);
-  call.method = object::entry_request(step_group_name(group), action).method;
+  call.method = cli::entry_request(step_group_name(group), action).method;
   call.bucket = std::move(target->bucket);
   call.key = std::move(target->key);
   return call;
@@ -146,7 +146,7 @@ Result<ObjectCall> turbo_call(std::string_view action, const ActionArgs& a, std:
     if (!bucket) return Unexpected(std::move(bucket).error());
     ObjectCall call;
     call.label = "jov-zib turbo list";
-    call.method = object::entry_request("turbo", "list").method;
+    call.method = cli::entry_request("turbo", "list").method;
     call.bucket = std::move(*bucket);
     call.key = *key;
     call.query["listopenedturbo"] = "";

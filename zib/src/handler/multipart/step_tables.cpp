@@ -183,7 +183,7 @@ Result<std::string> plan_target(StepGroup group, std::string_view action, const 
 
 // The entry of an action; every action of the handler's tables has one.
 const cli::ActionRow& step_entry(StepGroup group, const StepActionRow& step) {
-  return *object::low_level_entry(step_group_name(group), step.name);
+  return *cli::find_low_level_entry(step_group_name(group), step.name);
 }
 
 }  // namespace
@@ -233,7 +233,7 @@ nlohmann::json describe_step_group(StepGroup group) {
   return {{"command", step_group_label(group)},
           {"kind", "command_group"},
           {"layer", "low_level"},
-          {"description", object::core_group_description(step_group_name(group))},
+          {"description", cli::core_group_description(step_group_name(group))},
           {"supports_help", true},
           {"supports_describe", true},
           {"subcommands", std::move(subcommands)}};

@@ -380,7 +380,7 @@ Result<std::string> bucket_preview(const cli::ActionArgs& args) {
 }
 
 // The entry of an object action; every action of the handler's table has one.
-const cli::ActionRow& object_entry(const ObjectActionRow& action) { return *low_level_entry("object", action.name); }
+const cli::ActionRow& object_entry(const ObjectActionRow& action) { return *cli::find_low_level_entry("object", action.name); }
 
 Result<std::string> plan_target(const ObjectActionRow& action, const cli::ActionArgs& args) {
   switch (action.target) {
@@ -426,22 +426,6 @@ std::vector<agent::CommandParameter> parameters_of(std::span<const ParameterRow>
   return out;
 }
 
-const cli::ActionRow* low_level_entry(std::string_view group, std::string_view action) {
-  const cli::GroupRow* row = cli::find_low_level_group(group);
-  return row ? cli::find_low_level_action(*row, action) : nullptr;
-}
-
-cli::ActionRequest entry_request(std::string_view group, std::string_view action) {
-  const cli::ActionRow* entry = low_level_entry(group, action);
-  return entry ? entry->request : cli::ActionRequest{};
-}
-
-std::string_view describe_text(const cli::ActionRow& entry) {
-  return entry.description.empty() ? entry.about : entry.description;
-}
-
-std::string core_group_description(std::string_view group) { return cli::camel_case(group) + " Core APIs"; }
-
 agent::CommandDescription low_level_description(std::string label, const cli::ActionRow& entry, bool pipe,
                                                 std::vector<agent::CommandParameter> parameters,
                                                 std::map<std::string, std::string> routing) {
@@ -450,7 +434,7 @@ agent::CommandDescription low_level_description(std::string label, const cli::Ac
   out.command = std::move(label);
   out.layer = agent::CommandLayer::LowLevel;
   out.api = entry.request.api;
-  out.description = std::string(describe_text(entry));
+  out.description = std::string(cli::describe_text(entry));
   out.supports_dry_run = true;
   out.supports_pipe = pipe;
   out.parameters = std::move(parameters);
@@ -491,7 +475,7 @@ nlohmann::json describe_object_group() {
   return {{"command", "jov-zib object"},
           {"kind", "command_group"},
           {"layer", "low_level"},
-          {"description", core_group_description("object")},
+          {"description", cli::core_group_description("object")},
           {"supports_help", true},
           {"supports_describe", true},
           {"subcommands", std::move(subcommands)}};

@@ -53,20 +53,6 @@ struct ParameterRow {
 // The entries of `action`, in table order.
 std::vector<agent::CommandParameter> parameters_of(std::span<const ParameterRow> rows, std::string_view action);
 
-// The entry of the action `action` of the low-level group `group`, or
-// nullptr: what the object, multipart and turbo handlers read of an action.
-const cli::ActionRow* low_level_entry(std::string_view group, std::string_view action);
-
-// The request the entry states, or the empty request when there is no entry.
-cli::ActionRequest entry_request(std::string_view group, std::string_view action);
-
-// The text of an action's describe record: its longer description where it
-// has one, else its help line.
-std::string_view describe_text(const cli::ActionRow& entry);
-
-// "{Group} Core APIs": the description of a core group's describe record.
-std::string core_group_description(std::string_view group);
-
 // The description of a low-level action, as every low-level group prints
 // it: its entry's API name, describe text and risk.
 agent::CommandDescription low_level_description(std::string label, const cli::ActionRow& entry, bool pipe,

@@ -25,7 +25,7 @@ std::optional<std::string> decimal(std::optional<std::uint64_t> value) {
 ObjectCall call_of(std::string_view action, Scope scope) {
   ObjectCall call;
   call.label = "jov-zib object " + std::string(action);
-  call.method = entry_request("object", action).method;
+  call.method = cli::entry_request("object", action).method;
   call.scope = scope;
   // Of the object's attributes only its tags are a document the user wrote
   // and set-tagging takes back; its ACL and retention are set by options.
