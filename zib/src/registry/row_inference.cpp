@@ -8,7 +8,7 @@
 
 #include "agent/destructive_risk.hpp"
 #include "platform/text/ascii_case.hpp"
-#include "zib/src/registry/advanced_tables.hpp"
+#include "zib/src/cli/low_level/advanced_tables.hpp"
 #include "zib/src/registry/handler_requests.hpp"
 #include "zib/src/registry/name_helpers.hpp"
 
@@ -23,32 +23,28 @@ bool word_in(std::string_view word, std::initializer_list<std::string_view> word
   return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-// The request a command sends, as the handler tables know it.
+// The request a command sends, as its entry states it.
 struct KnownRequest {
   std::string_view api;  // empty where no API name is known
   std::string_view method;
   agent::RiskLevel risk = agent::RiskLevel::Low;
   bool deletes_data = false;
-  const advanced::AdvancedAction* advanced = nullptr;  // the row of an advanced action
+  // The entry of an advanced action: its endpoint plane, path, query and body.
+  const advanced::AdvancedAction* advanced = nullptr;
 };
 
-const advanced::AdvancedAction* find_advanced_row(std::string_view command) {
-  for (const advanced::AdvancedGroup& group : advanced::advanced_groups()) {
-    for (const advanced::AdvancedAction& row : group.specs()) {
-      if (row.command == command) return &row;
-    }
-  }
-  return nullptr;
+// The entry of the advanced action named by `words` ("jov-zib", group,
+// action); nullptr for any other command.
+const advanced::AdvancedAction* advanced_entry_of(const std::vector<std::string>& words) {
+  if (words.size() != 3) return nullptr;
+  const advanced::AdvancedGroup* group = advanced::find_advanced_group(words[1]);
+  return group == nullptr ? nullptr : advanced::find_advanced_action(*group, words[2]);
 }
 
-std::optional<KnownRequest> known_request(std::string_view command) {
-  if (const HandlerRequest* row = find_handler_request(command)) {
-    return KnownRequest{row->api, row->method, row->risk, row->deletes_data, nullptr};
-  }
-  if (const advanced::AdvancedAction* row = find_advanced_row(command)) {
-    return KnownRequest{row->api, advanced::method_name(row->method), row->risk, row->deletes_data, row};
-  }
-  return std::nullopt;
+std::optional<KnownRequest> known_request(std::string_view command, const std::vector<std::string>& words) {
+  const HandlerRequest* row = find_handler_request(command);
+  if (row == nullptr) return std::nullopt;
+  return KnownRequest{row->api, row->method, row->risk, row->deletes_data, advanced_entry_of(words)};
 }
 
 // The request's API name; none for a command no request table names.
@@ -119,8 +115,7 @@ std::string source_option(advanced::Source source) {
   return std::string(name.substr(0, name.find('/')));
 }
 
-// The options an advanced action cannot run without, read from its row of
-// the advanced request table: the bucket of a data-plane row, every
+// The options an advanced action cannot run without, read from its entry: the bucket of a data-plane row, every
 // placeholder of its path and every value its query takes from an option,
 // and --config when the row sends a body. The region is among them: it
 // falls back to the profile's, but a command line run under a profile
@@ -190,7 +185,7 @@ std::optional<InferredCommand> inferred_command(const CommandTreeEntry& entry) {
   if (!group) return std::nullopt;
   command.group = std::move(*group);
   command.group_word = words[1];
-  command.request = known_request(entry.command);
+  command.request = known_request(entry.command, words);
   // The risk is the request table's; a command that sends no request of
   // its own (doctor, capabilities) reads and writes nothing remote.
   if (command.request) command.safety = {command.request->risk, command.request->deletes_data};

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "agent/destructive_risk.hpp"
-#include "zib/src/registry/advanced_tables.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_tree.hpp"
 #include "zib/src/registry/handler_requests.hpp"
@@ -27,11 +26,6 @@ struct TableRow {
 
 std::optional<TableRow> table_row(std::string_view command) {
   if (const HandlerRequest* row = find_handler_request(command)) return TableRow{row->risk, row->deletes_data};
-  for (const advanced::AdvancedGroup& group : advanced::advanced_groups()) {
-    for (const advanced::AdvancedAction& row : group.specs()) {
-      if (row.command == command) return TableRow{row.risk, row.deletes_data};
-    }
-  }
   return std::nullopt;
 }
 

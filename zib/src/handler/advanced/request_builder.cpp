@@ -1,7 +1,5 @@
 #include "zib/src/handler/advanced/request_builder.hpp"
 
-#include "zib/src/registry/capability_rows.hpp"
-
 #include <utility>
 
 #include "agent/destructive_risk.hpp"
@@ -140,12 +138,6 @@ Result<void> append_kv_pairs(std::map<std::string, std::string>& map,
   return {};
 }
 
-agent::RiskLevel command_risk(const AdvancedAction& row) {
-  if (std::optional<agent::RiskLevel> risk = registry::command_risk(row.command)) return *risk;
-  if (row.method == Method::DELETE) return agent::RiskLevel::High;
-  return row.has_body ? agent::RiskLevel::Medium : agent::RiskLevel::Low;
-}
-
 std::vector<agent::CommandParameter> parameters(const AdvancedAction& row) {
   std::vector<agent::CommandParameter> out;
   for (const Placeholder& placeholder : kPlaceholders) {
@@ -176,17 +168,19 @@ std::vector<agent::CommandParameter> parameters(const AdvancedAction& row) {
     out.push_back(agent::parameter("Content-MD5", ParameterLocation::Header, false, "Body MD5 header"));
   }
   // A destructive action runs only with --force: its describe names it.
-  if (agent::is_destructive_risk(command_risk(row))) {
+  if (agent::is_destructive_risk(row.risk)) {
     out.push_back(agent::parameter("force", ParameterLocation::Flag, false,
                                    "Confirm destructive Advanced operation before execution"));
   }
   return out;
 }
 
-Result<AdvancedOperation> build_operation(const AdvancedAction& row, const GenericArgs& args,
+Result<AdvancedOperation> build_operation(const AdvancedGroup& group, const AdvancedAction& row,
+                                          const GenericArgs& args,
                                           const std::optional<std::string>& region_fallback) {
   AdvancedOperation op;
   op.row = row;
+  op.command = advanced_command_label(group, row);
 
   auto path = fill_path(row.path, args, region_fallback);
   if (!path) return Unexpected(std::move(path.error()));
@@ -231,8 +225,8 @@ Result<AdvancedOperation> build_operation(const AdvancedAction& row, const Gener
     if (existing == op.query.end()) {
       op.query.emplace("tag", tag);
     } else if (existing->second != tag) {
-      return Unexpected(CliError::validation("jov-zib data-process set-template --query tag=" +
-                                             existing->second + " conflicts with body Tag=" + tag));
+      return Unexpected(CliError::validation(op.command + " --query tag=" + existing->second +
+                                             " conflicts with body Tag=" + tag));
     }
   }
 
@@ -246,8 +240,8 @@ Result<AdvancedOperation> build_operation(const AdvancedAction& row, const Gener
   // any confirmation.
   op.target = first_of(args, {"bucket", "name", "id"}).value_or(op.path);
   op.parameters = parameters(row);
-  op.risk = command_risk(row);
-  op.destructive = op.risk == agent::RiskLevel::High || op.risk == agent::RiskLevel::Critical;
+  op.risk = row.risk;
+  op.destructive = agent::is_destructive_risk(row.risk);
   op.force = args.flag("force");
   return op;
 }
@@ -258,9 +252,9 @@ Result<AdvancedOperation> advanced_operation(const AdvancedGroup& group, std::st
   const AdvancedAction* row = find_advanced_action(group, action);
   if (row == nullptr) {
     return platform::Unexpected(agent::CliError::validation(
-        "unknown subcommand `" + std::string(action) + "` of `" + std::string(group.label) + "`"));
+        "unknown subcommand `" + std::string(action) + "` of `" + advanced_group_label(group) + "`"));
   }
-  return build_operation(*row, args, region_fallback);
+  return build_operation(group, *row, args, region_fallback);
 }
 
 }  // namespace zib::jovzib::advanced

@@ -61,7 +61,7 @@ TEST(AdvancedDescribe, ParametersFollowPlaceholdersThenQueryThenBody) {
 
 TEST(AdvancedDescribe, GroupDocumentListsTheActionsInListOrder) {
   const AdvancedGroup& group = *find_advanced_group("accelerator");
-  const json doc = describe_group(group.label, group.description, group.actions());
+  const json doc = describe_group(group);
   EXPECT_EQ(doc["command"], "jov-zib accelerator");
   EXPECT_EQ(doc["description"], "Accelerator control-plane APIs");
   EXPECT_EQ(doc["layer"], "low_level");

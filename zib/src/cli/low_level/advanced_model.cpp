@@ -1,4 +1,4 @@
-#include "zib/src/registry/advanced_model.hpp"
+#include "zib/src/cli/low_level/advanced_model.hpp"
 
 #include <utility>
 
@@ -73,24 +73,32 @@ std::string_view source_report_name(Source source) {
   return "--name";
 }
 
-AdvancedAction advanced_row(std::string_view command, std::string_view api, EndpointKind endpoint,
-                  Method method, std::string_view path, std::vector<AdvancedQueryItem> query,
-                  bool has_body, agent::RiskLevel risk, bool deletes_data) {
-  return AdvancedAction{command, api, api, endpoint, method, path, std::move(query), has_body, risk, deletes_data};
+std::string_view listed_text(const AdvancedAction& action) {
+  return action.texts.listed.empty() ? action.texts.help : action.texts.listed;
 }
 
-AdvancedAction dp(std::string_view command, std::string_view api, Method method,
-                  std::string_view path, std::vector<AdvancedQueryItem> query, bool has_body,
-                  agent::RiskLevel risk, bool deletes_data) {
-  return advanced_row(command, api, EndpointKind::DataPlane, method, path, std::move(query), has_body, risk,
-              deletes_data);
+namespace {
+
+AdvancedAction advanced_row(AdvancedActionTexts texts, std::string_view api, EndpointKind endpoint,
+                            Method method, std::string_view path, std::vector<AdvancedQueryItem> query,
+                            bool has_body, agent::RiskLevel risk, bool deletes_data) {
+  return AdvancedAction{texts, api, endpoint, method, path, std::move(query), has_body, risk, deletes_data};
 }
 
-AdvancedAction cp(std::string_view command, std::string_view api, Method method,
-                  std::string_view path, std::vector<AdvancedQueryItem> query, bool has_body,
-                  agent::RiskLevel risk, bool deletes_data) {
-  return advanced_row(command, api, EndpointKind::ControlPlane, method, path, std::move(query), has_body, risk,
-              deletes_data);
+}  // namespace
+
+AdvancedAction dp(AdvancedActionTexts texts, std::string_view api, Method method, std::string_view path,
+                  std::vector<AdvancedQueryItem> query, bool has_body, agent::RiskLevel risk,
+                  bool deletes_data) {
+  return advanced_row(texts, api, EndpointKind::DataPlane, method, path, std::move(query), has_body, risk,
+                      deletes_data);
+}
+
+AdvancedAction cp(AdvancedActionTexts texts, std::string_view api, Method method, std::string_view path,
+                  std::vector<AdvancedQueryItem> query, bool has_body, agent::RiskLevel risk,
+                  bool deletes_data) {
+  return advanced_row(texts, api, EndpointKind::ControlPlane, method, path, std::move(query), has_body, risk,
+                      deletes_data);
 }
 
 }  // namespace zib::jovzib::advanced
