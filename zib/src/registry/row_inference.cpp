@@ -1,13 +1,11 @@
 #include "zib/src/registry/row_inference.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "agent/destructive_risk.hpp"
-#include "platform/text/ascii_case.hpp"
 #include "zib/src/cli/low_level/advanced_tables.hpp"
 #include "zib/src/registry/handler_requests.hpp"
 #include "zib/src/registry/name_helpers.hpp"
@@ -90,24 +88,7 @@ std::vector<std::string> guards_for(agent::RiskLevel risk) {
   return {"read-only or metadata-only command"};
 }
 
-// "accelerator_id" -> "accelerator-id", "StyleName" -> "style-name": the
-// option that carries a path placeholder.
-std::string placeholder_option(std::string_view word) {
-  std::string name;
-  for (char c : word) {
-    if (c == '_') {
-      name += '-';
-    } else if (std::isupper(static_cast<unsigned char>(c))) {
-      if (!name.empty() && name.back() != '-') name += '-';
-      name += platform::ascii_lower(c);
-    } else {
-      name += c;
-    }
-  }
-  return name;
-}
-
-// The option a query value is read from: the first of the names it is
+// The option a path or query value is read from: the first of the names it is
 // reported under ("--job-id/--id" -> "job-id").
 std::string source_option(advanced::Source source) {
   std::string_view name = advanced::source_report_name(source);
@@ -124,11 +105,8 @@ std::string source_option(advanced::Source source) {
 std::set<std::string> advanced_required_options(const advanced::AdvancedAction& row) {
   std::set<std::string> required;
   if (row.endpoint == advanced::EndpointKind::DataPlane) required.insert("bucket");
-  const std::string_view path = row.path;
-  for (std::size_t brace = path.find('{'); brace != std::string_view::npos; brace = path.find('{', brace + 1)) {
-    const std::size_t end = path.find('}', brace);
-    if (end == std::string_view::npos) break;
-    required.insert(placeholder_option(path.substr(brace + 1, end - brace - 1)));
+  for (const advanced::PathPlaceholder& placeholder : advanced::path_placeholders()) {
+    if (row.path.find(placeholder.text) != std::string_view::npos) required.insert(source_option(placeholder.source));
   }
   for (const advanced::AdvancedQueryItem& item : row.query) {
     if (item.form != advanced::AdvancedQueryItem::Form::Flag) required.insert(source_option(item.source));

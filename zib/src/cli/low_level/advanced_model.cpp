@@ -73,6 +73,26 @@ std::string_view source_report_name(Source source) {
   return "--name";
 }
 
+namespace {
+
+constexpr PathPlaceholder kPlaceholders[] = {
+    {"{bucket}", Source::Bucket, "bucket"},
+    {"{name}", Source::Name, "name"},
+    {"{id}", Source::Id, "id"},
+    {"{job_id}", Source::JobId, "job-id"},
+    {"{jobID}", Source::JobId, "job-id"},
+    {"{alias}", Source::Alias, "alias"},
+    {"{accelerator}", Source::Accelerator, "accelerator"},
+    {"{accelerator_id}", Source::AcceleratorId, "accelerator-id"},
+    {"{bucket_name}", Source::BucketName, "bucket-name"},
+    {"{resource_trn}", Source::ResourceTrn, "resource-trn"},
+    {"{object}", Source::Object, "object"},
+};
+
+}  // namespace
+
+std::span<const PathPlaceholder> path_placeholders() { return kPlaceholders; }
+
 std::string_view listed_text(const AdvancedAction& action) {
   return action.texts.listed.empty() ? action.texts.help : action.texts.listed;
 }

@@ -7,6 +7,7 @@
 // records, the dry-run plan, the guard and the request builder all read it.
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +52,17 @@ enum class Source {
 
 // The option name under which a missing value is reported ("--job-id/--id").
 std::string_view source_report_name(Source source);
+
+// One placeholder of a path template and the option that fills it.
+struct PathPlaceholder {
+  std::string_view text;  // "{job_id}"
+  Source source;
+  std::string_view parameter;  // the name under which it is described
+};
+
+// The placeholders a path template may hold, in the order they are filled
+// and described.
+std::span<const PathPlaceholder> path_placeholders();
 
 // One query item of an action's row.
 struct AdvancedQueryItem {

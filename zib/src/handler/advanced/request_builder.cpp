@@ -53,27 +53,6 @@ std::string_view option_id(Source source) {
   return "name";
 }
 
-struct Placeholder {
-  std::string_view text;
-  Source source;
-  std::string_view parameter;  // the name under which it is described
-};
-
-// The placeholders in the order they are filled and described.
-constexpr Placeholder kPlaceholders[] = {
-    {"{bucket}", Source::Bucket, "bucket"},
-    {"{name}", Source::Name, "name"},
-    {"{id}", Source::Id, "id"},
-    {"{job_id}", Source::JobId, "job-id"},
-    {"{jobID}", Source::JobId, "job-id"},
-    {"{alias}", Source::Alias, "alias"},
-    {"{accelerator}", Source::Accelerator, "accelerator"},
-    {"{accelerator_id}", Source::AcceleratorId, "accelerator-id"},
-    {"{bucket_name}", Source::BucketName, "bucket-name"},
-    {"{resource_trn}", Source::ResourceTrn, "resource-trn"},
-    {"{object}", Source::Object, "object"},
-};
-
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
   std::size_t at = 0;
   while ((at = text.find(from, at)) != std::string::npos) {
@@ -115,7 +94,7 @@ Result<std::string> source_value(Source source, const GenericArgs& args,
 Result<std::string> fill_path(std::string_view path, const GenericArgs& args,
                               const std::optional<std::string>& region_fallback) {
   std::string filled(path);
-  for (const Placeholder& placeholder : kPlaceholders) {
+  for (const PathPlaceholder& placeholder : path_placeholders()) {
     if (filled.find(placeholder.text) == std::string::npos) continue;
     auto value = source_value(placeholder.source, args, region_fallback);
     if (!value) return Unexpected(std::move(value.error()));
@@ -140,7 +119,7 @@ Result<void> append_kv_pairs(std::map<std::string, std::string>& map,
 
 std::vector<agent::CommandParameter> parameters(const AdvancedAction& row) {
   std::vector<agent::CommandParameter> out;
-  for (const Placeholder& placeholder : kPlaceholders) {
+  for (const PathPlaceholder& placeholder : path_placeholders()) {
     if (row.path.find(placeholder.text) == std::string_view::npos) continue;
     out.push_back(agent::parameter(std::string(placeholder.parameter), ParameterLocation::Path, true,
                                    placeholder.source == Source::Bucket
