@@ -51,7 +51,7 @@ std::vector<std::string> request_apis(const std::optional<KnownRequest>& request
   return {};
 }
 
-// The plane a request goes to: an advanced row says it, the other request
+// The plane a request goes to: an advanced entry says it, the other request
 // groups send everything to the bucket endpoint. Nothing for a command no
 // request table names in an advanced group, or outside the request groups.
 std::optional<std::string> request_endpoint_rule(const CommandTreeGroup& group,
