@@ -1,14 +1,12 @@
 #include "zib/src/registry/row_inference.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "agent/destructive_risk.hpp"
-#include "platform/text/ascii_case.hpp"
-#include "zib/src/registry/advanced_tables.hpp"
+#include "zib/src/cli/low_level/advanced_tables.hpp"
 #include "zib/src/registry/handler_requests.hpp"
 #include "zib/src/registry/name_helpers.hpp"
 
@@ -23,32 +21,28 @@ bool word_in(std::string_view word, std::initializer_list<std::string_view> word
   return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-// The request a command sends, as the handler tables know it.
+// The request a command sends, as its entry states it.
 struct KnownRequest {
   std::string_view api;  // empty where no API name is known
   std::string_view method;
   agent::RiskLevel risk = agent::RiskLevel::Low;
   bool deletes_data = false;
-  const advanced::AdvancedAction* advanced = nullptr;  // the row of an advanced action
+  // The entry of an advanced action: its endpoint plane, path, query and body.
+  const advanced::AdvancedAction* advanced = nullptr;
 };
 
-const advanced::AdvancedAction* find_advanced_row(std::string_view command) {
-  for (const advanced::AdvancedGroup& group : advanced::advanced_groups()) {
-    for (const advanced::AdvancedAction& row : group.specs()) {
-      if (row.command == command) return &row;
-    }
-  }
-  return nullptr;
+// The entry of the advanced action named by `words` ("jov-zib", group,
+// action); nullptr for any other command.
+const advanced::AdvancedAction* advanced_entry_of(const std::vector<std::string>& words) {
+  if (words.size() != 3) return nullptr;
+  const advanced::AdvancedGroup* group = advanced::find_advanced_group(words[1]);
+  return group == nullptr ? nullptr : advanced::find_advanced_action(*group, words[2]);
 }
 
-std::optional<KnownRequest> known_request(std::string_view command) {
-  if (const HandlerRequest* row = find_handler_request(command)) {
-    return KnownRequest{row->api, row->method, row->risk, row->deletes_data, nullptr};
-  }
-  if (const advanced::AdvancedAction* row = find_advanced_row(command)) {
-    return KnownRequest{row->api, advanced::method_name(row->method), row->risk, row->deletes_data, row};
-  }
-  return std::nullopt;
+std::optional<KnownRequest> known_request(std::string_view command, const std::vector<std::string>& words) {
+  const HandlerRequest* row = find_handler_request(command);
+  if (row == nullptr) return std::nullopt;
+  return KnownRequest{row->api, row->method, row->risk, row->deletes_data, advanced_entry_of(words)};
 }
 
 // The request's API name; none for a command no request table names.
@@ -57,7 +51,7 @@ std::vector<std::string> request_apis(const std::optional<KnownRequest>& request
   return {};
 }
 
-// The plane a request goes to: an advanced row says it, the other request
+// The plane a request goes to: an advanced entry says it, the other request
 // groups send everything to the bucket endpoint. Nothing for a command no
 // request table names in an advanced group, or outside the request groups.
 std::optional<std::string> request_endpoint_rule(const CommandTreeGroup& group,
@@ -94,24 +88,7 @@ std::vector<std::string> guards_for(agent::RiskLevel risk) {
   return {"read-only or metadata-only command"};
 }
 
-// "accelerator_id" -> "accelerator-id", "StyleName" -> "style-name": the
-// option that carries a path placeholder.
-std::string placeholder_option(std::string_view word) {
-  std::string name;
-  for (char c : word) {
-    if (c == '_') {
-      name += '-';
-    } else if (std::isupper(static_cast<unsigned char>(c))) {
-      if (!name.empty() && name.back() != '-') name += '-';
-      name += platform::ascii_lower(c);
-    } else {
-      name += c;
-    }
-  }
-  return name;
-}
-
-// The option a query value is read from: the first of the names it is
+// The option a path or query value is read from: the first of the names it is
 // reported under ("--job-id/--id" -> "job-id").
 std::string source_option(advanced::Source source) {
   std::string_view name = advanced::source_report_name(source);
@@ -119,8 +96,7 @@ std::string source_option(advanced::Source source) {
   return std::string(name.substr(0, name.find('/')));
 }
 
-// The options an advanced action cannot run without, read from its row of
-// the advanced request table: the bucket of a data-plane row, every
+// The options an advanced action cannot run without, read from its entry: the bucket of a data-plane row, every
 // placeholder of its path and every value its query takes from an option,
 // and --config when the row sends a body. The region is among them: it
 // falls back to the profile's, but a command line run under a profile
@@ -129,11 +105,8 @@ std::string source_option(advanced::Source source) {
 std::set<std::string> advanced_required_options(const advanced::AdvancedAction& row) {
   std::set<std::string> required;
   if (row.endpoint == advanced::EndpointKind::DataPlane) required.insert("bucket");
-  const std::string_view path = row.path;
-  for (std::size_t brace = path.find('{'); brace != std::string_view::npos; brace = path.find('{', brace + 1)) {
-    const std::size_t end = path.find('}', brace);
-    if (end == std::string_view::npos) break;
-    required.insert(placeholder_option(path.substr(brace + 1, end - brace - 1)));
+  for (const advanced::PathPlaceholder& placeholder : advanced::path_placeholders()) {
+    if (row.path.find(placeholder.text) != std::string_view::npos) required.insert(source_option(placeholder.source));
   }
   for (const advanced::AdvancedQueryItem& item : row.query) {
     if (item.form != advanced::AdvancedQueryItem::Form::Flag) required.insert(source_option(item.source));
@@ -190,7 +163,7 @@ std::optional<InferredCommand> inferred_command(const CommandTreeEntry& entry) {
   if (!group) return std::nullopt;
   command.group = std::move(*group);
   command.group_word = words[1];
-  command.request = known_request(entry.command);
+  command.request = known_request(entry.command, words);
   // The risk is the request table's; a command that sends no request of
   // its own (doctor, capabilities) reads and writes nothing remote.
   if (command.request) command.safety = {command.request->risk, command.request->deletes_data};

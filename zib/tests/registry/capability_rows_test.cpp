@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "zib/src/cli/low_level/advanced_tables.hpp"
 #include "zib/src/cli/low_level/low_level_table.hpp"
-#include "zib/src/registry/advanced_tables.hpp"
 #include "zib/src/registry/handler_requests.hpp"
 #include "zib/src/registry/row_inference.hpp"
 
@@ -208,14 +208,15 @@ TEST(RowInference, EveryRequestTableRowGivesItsCommandsRow) {
   }
   std::size_t advanced_rows = 0;
   for (const advanced::AdvancedGroup& group : advanced::advanced_groups()) {
-    for (const advanced::AdvancedAction& spec : group.specs()) {
+    for (const advanced::AdvancedAction& entry : group.actions) {
       ++advanced_rows;
-      auto row = infer_capability_row(leaf(std::string(spec.command)), false, "jov-zib");
-      ASSERT_TRUE(row) << spec.command;
-      EXPECT_EQ(row->apis, (std::vector<std::string>{std::string(spec.api)})) << spec.command;
-      EXPECT_EQ(row->method, std::string(advanced::method_name(spec.method))) << spec.command;
-      EXPECT_EQ(row->endpoint_rule, spec.endpoint == advanced::EndpointKind::DataPlane ? "data" : "control")
-          << spec.command;
+      const std::string command = advanced::advanced_command_label(group, entry);
+      auto row = infer_capability_row(leaf(command), false, "jov-zib");
+      ASSERT_TRUE(row) << command;
+      EXPECT_EQ(row->apis, (std::vector<std::string>{std::string(entry.api)})) << command;
+      EXPECT_EQ(row->method, std::string(advanced::method_name(entry.method))) << command;
+      EXPECT_EQ(row->endpoint_rule, entry.endpoint == advanced::EndpointKind::DataPlane ? "data" : "control")
+          << command;
     }
   }
   EXPECT_EQ(advanced_rows, 144u);
@@ -232,11 +233,6 @@ TEST(RowInference, EveryLeafReadsItsApiAndMethodFromItsRequestRow) {
     std::optional<std::pair<std::string, std::string>> request;
     if (const HandlerRequest* handler = find_handler_request(entry.command)) {
       request.emplace(handler->api, handler->method);
-    }
-    for (const advanced::AdvancedGroup& group : advanced::advanced_groups()) {
-      for (const advanced::AdvancedAction& spec : group.specs()) {
-        if (spec.command == entry.command) request.emplace(spec.api, advanced::method_name(spec.method));
-      }
     }
     if (row->layer == "low_level") {
       ASSERT_TRUE(request) << entry.command << " has no request row";

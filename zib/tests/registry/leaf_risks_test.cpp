@@ -10,7 +10,6 @@
 
 #include "agent/destructive_risk.hpp"
 #include "zib/src/cli/low_level/low_level_table.hpp"
-#include "zib/src/registry/advanced_tables.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_tree.hpp"
 #include "zib/src/registry/handler_requests.hpp"
@@ -46,11 +45,6 @@ std::optional<TableRow> table_row(std::string_view command) {
     return TableRow{request->risk, request->deletes_data};
   }
   if (const HandlerRequest* row = find_handler_request(command)) return TableRow{row->risk, row->deletes_data};
-  for (const advanced::AdvancedGroup& group : advanced::advanced_groups()) {
-    for (const advanced::AdvancedAction& row : group.specs()) {
-      if (row.command == command) return TableRow{row.risk, row.deletes_data};
-    }
-  }
   return std::nullopt;
 }
 

@@ -22,8 +22,6 @@ bool registry_knows(const std::string& candidate) {
 
 }  // namespace
 
-agent::RiskLevel operation_risk(const AdvancedOperation& operation) { return operation.risk; }
-
 std::vector<agent::CommandParameter> copy_parameters(
     const std::vector<agent::CommandParameter>& parameters) {
   std::vector<agent::CommandParameter> out;
@@ -45,11 +43,12 @@ agent::CommandDescription describe_action(const AdvancedOperation& operation) {
       {"query", query_object(operation.query)},
   };
   agent::CommandDescription out;
-  out.command = std::string(operation.row.command);
+  out.command = operation.command;
   out.layer = agent::CommandLayer::LowLevel;
   out.api = std::string(operation.row.api);
-  out.description = std::string(operation.row.description);
-  out.risk_level = operation_risk(operation);
+  // An action's describe record is described by its API name.
+  out.description = std::string(operation.row.api);
+  out.risk_level = operation.risk;
   out.supports_dry_run = true;
   out.supports_pipe = false;
   out.parameters = copy_parameters(operation.parameters);
@@ -61,16 +60,17 @@ agent::CommandDescription describe_action(const AdvancedOperation& operation) {
   return out;
 }
 
-json describe_group(std::string_view label, std::string_view description,
-                    const std::vector<AdvancedActionText>& actions, GroupTexts texts) {
+json describe_group(const AdvancedGroup& group, GroupTexts texts) {
+  const bool chinese = texts == GroupTexts::Chinese;
   json subcommands = json::array();
-  for (const AdvancedActionText& action : actions) {
+  for (const AdvancedAction* action : listed_actions(group)) {
     const std::string_view text =
-        texts == GroupTexts::Chinese && !action.description_zh.empty() ? action.description_zh
-                                                                       : action.description;
-    subcommands.push_back({{"name", action.name}, {"description", text}});
+        chinese && !action->texts.listed_zh.empty() ? action->texts.listed_zh : listed_text(*action);
+    subcommands.push_back({{"name", action->texts.name}, {"description", text}});
   }
-  return {{"command", label},
+  const std::string_view description =
+      chinese && !group.description_zh.empty() ? group.description_zh : group.description;
+  return {{"command", advanced_group_label(group)},
           {"description", description},
           {"endpoint_rule",
            {{"control_plane", "Use control endpoint for management APIs."},
@@ -83,11 +83,11 @@ json describe_group(std::string_view label, std::string_view description,
 
 agent::DryRunResult dry_run(const AdvancedOperation& operation) {
   agent::DryRunResult out;
-  out.action = std::string(operation.row.command);
+  out.action = operation.command;
   out.dry_run = true;
   out.impact.affected_objects = operation.destructive ? 1 : 0;
   out.impact.affected_bytes = 0;
-  out.impact.risk_level = std::string(agent::risk_level_name(operation_risk(operation)));
+  out.impact.risk_level = std::string(agent::risk_level_name(operation.risk));
   out.impact.estimated_duration = "< 1s";
   const bool data = operation.row.endpoint == EndpointKind::DataPlane;
   out.plan = {std::string(method_name(operation.row.method)) + " " + operation.path + " via " +

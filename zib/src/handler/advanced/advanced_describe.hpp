@@ -1,8 +1,8 @@
 #pragma once
 
 // What the advanced groups print instead of sending: the describe document
-// of one operation or of a whole group, the dry-run plan, the risk rule, and
-// the command path of the describe fallback of an action whose operation
+// of one operation or of a whole group, the dry-run plan, and the command
+// path of the describe fallback of an action whose operation
 // cannot be built.
 
 #include <string>
@@ -13,13 +13,10 @@
 
 #include "agent/describe.hpp"
 #include "agent/dryrun.hpp"
-#include "zib/src/registry/advanced_model.hpp"
-#include "zib/src/registry/advanced_tables.hpp"
+#include "zib/src/cli/low_level/advanced_tables.hpp"
+#include "zib/src/handler/advanced/request_builder.hpp"
 
 namespace zib::jovzib::advanced {
-
-// High for a DELETE, else Medium with a body, else Low.
-agent::RiskLevel operation_risk(const AdvancedOperation& operation);
 
 std::vector<agent::CommandParameter> copy_parameters(
     const std::vector<agent::CommandParameter>& parameters);
@@ -31,11 +28,9 @@ agent::CommandDescription describe_action(const AdvancedOperation& operation);
 // are instead of looking them up in the shared translation tables).
 enum class GroupTexts { English, Chinese };
 
-// The describe document of a group named without an action; `description`
-// is given in the language of `texts`.
-nlohmann::json describe_group(std::string_view label, std::string_view description,
-                              const std::vector<AdvancedActionText>& actions,
-                              GroupTexts texts = GroupTexts::English);
+// The describe document of a group named without an action, with its
+// description and action lines in the language of `texts`.
+nlohmann::json describe_group(const AdvancedGroup& group, GroupTexts texts = GroupTexts::English);
 
 agent::DryRunResult dry_run(const AdvancedOperation& operation);
 

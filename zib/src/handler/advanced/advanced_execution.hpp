@@ -5,7 +5,7 @@
 // control endpoint with the account id header when the client knows one.
 
 #include "infra/client/zib_client.hpp"
-#include "zib/src/registry/advanced_model.hpp"
+#include "zib/src/handler/advanced/request_builder.hpp"
 
 namespace zib::jovzib::advanced {
 

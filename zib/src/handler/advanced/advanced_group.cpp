@@ -26,18 +26,13 @@ Result<agent::Envelope> describe_advanced_command(const AdvancedGroup& group,
                                                   const cli::LowLevelCommand& command,
                                                   std::string_view example_prefix, GroupTexts texts) {
   if (command.action.empty()) {
-    const bool chinese = texts == GroupTexts::Chinese && !group.description_zh.empty();
-    return agent::Envelope::success(
-        std::string(group.label),
-        describe_group(group.label, chinese ? group.description_zh : group.description,
-                       group.actions(), texts));
+    return agent::Envelope::success(advanced_group_label(group), describe_group(group, texts));
   }
   auto operation = operation_of(group, command, std::nullopt);
   if (operation) {
-    return agent::Envelope::success(std::string(operation->row.command),
-                                    agent::to_json(describe_action(*operation)));
+    return agent::Envelope::success(operation->command, agent::to_json(describe_action(*operation)));
   }
-  const std::string path = described_action_path(group.label, command.action);
+  const std::string path = described_action_path(advanced_group_label(group), command.action);
   if (auto described = registry::describe_command_metadata(path, example_prefix)) {
     return agent::Envelope::success(path, agent::to_json(*described));
   }
@@ -45,7 +40,7 @@ Result<agent::Envelope> describe_advanced_command(const AdvancedGroup& group,
 }
 
 agent::CliError missing_advanced_action(const AdvancedGroup& group) {
-  return agent::CliError::validation(handler::requires_subcommand_message(group.label));
+  return agent::CliError::validation(handler::requires_subcommand_message(advanced_group_label(group)));
 }
 
 Result<AdvancedOperation> prepare_advanced_operation(const AdvancedGroup& group,
@@ -54,8 +49,7 @@ Result<AdvancedOperation> prepare_advanced_operation(const AdvancedGroup& group,
   auto operation = operation_of(group, command, region_fallback);
   if (!operation) return operation;
   if (operation->row.has_body && !operation->body) {
-    return Unexpected(agent::CliError::validation(std::string(operation->row.command) +
-                                                  " requires --config for JSON body"));
+    return Unexpected(agent::CliError::validation(operation->command + " requires --config for JSON body"));
   }
   return operation;
 }

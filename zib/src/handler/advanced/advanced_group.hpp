@@ -20,7 +20,7 @@
 #include "zib/src/cli/low_level/low_level_command.hpp"
 #include "zib/src/handler/advanced/advanced_describe.hpp"
 #include "zib/src/handler/advanced/request_builder.hpp"
-#include "zib/src/registry/advanced_tables.hpp"
+#include "zib/src/cli/low_level/advanced_tables.hpp"
 
 namespace zib::jovzib::advanced {
 

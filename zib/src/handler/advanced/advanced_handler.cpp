@@ -33,7 +33,7 @@ Outcome print(const agent::GlobalArgs& args, const Printable& value,
 // printed as sent.
 domain::BodyKeys answer_keys(const AdvancedGroup& group, std::string_view action) {
   std::vector<std::string_view> actions;
-  for (const AdvancedActionText& text : group.actions()) actions.push_back(text.name);
+  for (const AdvancedAction& entry : group.actions) actions.push_back(entry.texts.name);
   return domain::answer_keys(action, actions);
 }
 
@@ -62,7 +62,7 @@ Outcome handle_advanced_group_command(const agent::GlobalArgs& args,
   if (!operation) return Unexpected(std::move(operation.error()));
   if (args.dry_run) return print(args, dry_run(*operation), target);
 
-  const std::string label(operation->row.command);
+  const std::string& label = operation->command;
   if (operation->destructive) {
     const std::string shown = handler::shown_confirm_target(label, operation->target);
     auto console = handler_common::process_console(args.run);

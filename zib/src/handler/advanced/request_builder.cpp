@@ -1,7 +1,5 @@
 #include "zib/src/handler/advanced/request_builder.hpp"
 
-#include "zib/src/registry/capability_rows.hpp"
-
 #include <utility>
 
 #include "agent/destructive_risk.hpp"
@@ -55,27 +53,6 @@ std::string_view option_id(Source source) {
   return "name";
 }
 
-struct Placeholder {
-  std::string_view text;
-  Source source;
-  std::string_view parameter;  // the name under which it is described
-};
-
-// The placeholders in the order they are filled and described.
-constexpr Placeholder kPlaceholders[] = {
-    {"{bucket}", Source::Bucket, "bucket"},
-    {"{name}", Source::Name, "name"},
-    {"{id}", Source::Id, "id"},
-    {"{job_id}", Source::JobId, "job-id"},
-    {"{jobID}", Source::JobId, "job-id"},
-    {"{alias}", Source::Alias, "alias"},
-    {"{accelerator}", Source::Accelerator, "accelerator"},
-    {"{accelerator_id}", Source::AcceleratorId, "accelerator-id"},
-    {"{bucket_name}", Source::BucketName, "bucket-name"},
-    {"{resource_trn}", Source::ResourceTrn, "resource-trn"},
-    {"{object}", Source::Object, "object"},
-};
-
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
   std::size_t at = 0;
   while ((at = text.find(from, at)) != std::string::npos) {
@@ -117,7 +94,7 @@ Result<std::string> source_value(Source source, const GenericArgs& args,
 Result<std::string> fill_path(std::string_view path, const GenericArgs& args,
                               const std::optional<std::string>& region_fallback) {
   std::string filled(path);
-  for (const Placeholder& placeholder : kPlaceholders) {
+  for (const PathPlaceholder& placeholder : path_placeholders()) {
     if (filled.find(placeholder.text) == std::string::npos) continue;
     auto value = source_value(placeholder.source, args, region_fallback);
     if (!value) return Unexpected(std::move(value.error()));
@@ -140,15 +117,9 @@ Result<void> append_kv_pairs(std::map<std::string, std::string>& map,
   return {};
 }
 
-agent::RiskLevel command_risk(const AdvancedAction& row) {
-  if (std::optional<agent::RiskLevel> risk = registry::command_risk(row.command)) return *risk;
-  if (row.method == Method::DELETE) return agent::RiskLevel::High;
-  return row.has_body ? agent::RiskLevel::Medium : agent::RiskLevel::Low;
-}
-
 std::vector<agent::CommandParameter> parameters(const AdvancedAction& row) {
   std::vector<agent::CommandParameter> out;
-  for (const Placeholder& placeholder : kPlaceholders) {
+  for (const PathPlaceholder& placeholder : path_placeholders()) {
     if (row.path.find(placeholder.text) == std::string_view::npos) continue;
     out.push_back(agent::parameter(std::string(placeholder.parameter), ParameterLocation::Path, true,
                                    placeholder.source == Source::Bucket
@@ -176,17 +147,19 @@ std::vector<agent::CommandParameter> parameters(const AdvancedAction& row) {
     out.push_back(agent::parameter("Content-MD5", ParameterLocation::Header, false, "Body MD5 header"));
   }
   // A destructive action runs only with --force: its describe names it.
-  if (agent::is_destructive_risk(command_risk(row))) {
+  if (agent::is_destructive_risk(row.risk)) {
     out.push_back(agent::parameter("force", ParameterLocation::Flag, false,
                                    "Confirm destructive Advanced operation before execution"));
   }
   return out;
 }
 
-Result<AdvancedOperation> build_operation(const AdvancedAction& row, const GenericArgs& args,
+Result<AdvancedOperation> build_operation(const AdvancedGroup& group, const AdvancedAction& row,
+                                          const GenericArgs& args,
                                           const std::optional<std::string>& region_fallback) {
   AdvancedOperation op;
   op.row = row;
+  op.command = advanced_command_label(group, row);
 
   auto path = fill_path(row.path, args, region_fallback);
   if (!path) return Unexpected(std::move(path.error()));
@@ -231,8 +204,8 @@ Result<AdvancedOperation> build_operation(const AdvancedAction& row, const Gener
     if (existing == op.query.end()) {
       op.query.emplace("tag", tag);
     } else if (existing->second != tag) {
-      return Unexpected(CliError::validation("jov-zib data-process set-template --query tag=" +
-                                             existing->second + " conflicts with body Tag=" + tag));
+      return Unexpected(CliError::validation(op.command + " --query tag=" + existing->second +
+                                             " conflicts with body Tag=" + tag));
     }
   }
 
@@ -246,8 +219,8 @@ Result<AdvancedOperation> build_operation(const AdvancedAction& row, const Gener
   // any confirmation.
   op.target = first_of(args, {"bucket", "name", "id"}).value_or(op.path);
   op.parameters = parameters(row);
-  op.risk = command_risk(row);
-  op.destructive = op.risk == agent::RiskLevel::High || op.risk == agent::RiskLevel::Critical;
+  op.risk = row.risk;
+  op.destructive = agent::is_destructive_risk(row.risk);
   op.force = args.flag("force");
   return op;
 }
@@ -258,9 +231,9 @@ Result<AdvancedOperation> advanced_operation(const AdvancedGroup& group, std::st
   const AdvancedAction* row = find_advanced_action(group, action);
   if (row == nullptr) {
     return platform::Unexpected(agent::CliError::validation(
-        "unknown subcommand `" + std::string(action) + "` of `" + std::string(group.label) + "`"));
+        "unknown subcommand `" + std::string(action) + "` of `" + advanced_group_label(group) + "`"));
   }
-  return build_operation(*row, args, region_fallback);
+  return build_operation(group, *row, args, region_fallback);
 }
 
 }  // namespace zib::jovzib::advanced

@@ -14,8 +14,8 @@
 #include "agent/error.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/cli/low_level/action_args.hpp"
-#include "zib/src/registry/advanced_model.hpp"
-#include "zib/src/registry/advanced_tables.hpp"
+#include "zib/src/cli/low_level/advanced_model.hpp"
+#include "zib/src/cli/low_level/advanced_tables.hpp"
 
 namespace zib::jovzib::advanced {
 
@@ -24,8 +24,28 @@ using Result = platform::Expected<T, agent::CliError>;
 
 using GenericArgs = cli::ActionArgs;
 
-// Builds the operation; `region_fallback` stands in for a missing --region.
-Result<AdvancedOperation> build_operation(const AdvancedAction& row, const GenericArgs& args,
+// The request built for one command.
+struct AdvancedOperation {
+  AdvancedAction row;
+  std::string command;  // "jov-zib accelerator create"
+  std::string path;  // template filled, each value encoded as one path segment
+  std::optional<std::string> bucket;  // present for data-plane actions
+  std::map<std::string, std::string> query;
+  std::map<std::string, std::string> headers;
+  std::optional<std::string> body;
+  std::vector<agent::CommandParameter> parameters;
+  // The command's one risk (its entry's), and whether it is high or
+  // critical: a destructive operation needs --force or a confirmation.
+  agent::RiskLevel risk = agent::RiskLevel::Low;
+  bool destructive = false;
+  bool force = false;
+  std::string target;  // the resource named to the destructive-command guard
+};
+
+// Builds the operation of `row` in `group`; `region_fallback` stands in for
+// a missing --region.
+Result<AdvancedOperation> build_operation(const AdvancedGroup& group, const AdvancedAction& row,
+                                          const GenericArgs& args,
                                           const std::optional<std::string>& region_fallback);
 
 // The operation of one parsed action: the action's row built with its
@@ -50,10 +70,6 @@ Result<void> append_kv_pairs(std::map<std::string, std::string>& map,
                              const std::vector<std::string>& pairs, std::string_view flag);
 
 // The described parameters of an action's row.
-// The command's one risk: its capability row's; for a label the registry
-// does not know, high for a DELETE, medium with a body, low otherwise.
-agent::RiskLevel command_risk(const AdvancedAction& row);
-
 std::vector<agent::CommandParameter> parameters(const AdvancedAction& row);
 
 }  // namespace zib::jovzib::advanced

@@ -18,7 +18,7 @@
 #include "agent/error.hpp"
 #include "platform/base/expected.hpp"
 #include "platform/http/http_headers.hpp"
-#include "zib/src/registry/advanced_model.hpp"
+#include "zib/src/cli/low_level/advanced_model.hpp"
 
 namespace zib::jovzib::bucket_config {
 

@@ -9,7 +9,7 @@
 #include "zib/src/cli/low_level/action_args.hpp"
 #include "zib/src/cli/low_level/low_level_table.hpp"
 #include "zib/src/handler/advanced/request_builder.hpp"
-#include "zib/src/registry/advanced_tables.hpp"
+#include "zib/src/cli/low_level/advanced_tables.hpp"
 
 namespace zib::jovzib::advanced::test_support {
 

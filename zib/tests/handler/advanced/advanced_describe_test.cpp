@@ -1,4 +1,4 @@
-// Describe documents, dry-run plans and the risk rule of advanced
+// Describe documents, dry-run plans and the risk of advanced
 // operations, and the command path recovered for the describe fallback.
 
 #include "zib/src/handler/advanced/advanced_describe.hpp"
@@ -61,7 +61,7 @@ TEST(AdvancedDescribe, ParametersFollowPlaceholdersThenQueryThenBody) {
 
 TEST(AdvancedDescribe, GroupDocumentListsTheActionsInListOrder) {
   const AdvancedGroup& group = *find_advanced_group("accelerator");
-  const json doc = describe_group(group.label, group.description, group.actions());
+  const json doc = describe_group(group);
   EXPECT_EQ(doc["command"], "jov-zib accelerator");
   EXPECT_EQ(doc["description"], "Accelerator control-plane APIs");
   EXPECT_EQ(doc["layer"], "low_level");
@@ -77,7 +77,7 @@ TEST(AdvancedDescribe, DryRunPlans) {
       dry_run(build_described("object-set", "delete", {{"bucket", "photos"}}));
   EXPECT_EQ(destructive.action, "jov-zib object-set delete");
   EXPECT_EQ(destructive.impact.affected_objects, 1u);
-  // The command's one risk, as its capability row says.
+  // The command's one risk, as its entry states it.
   EXPECT_EQ(destructive.impact.risk_level, "critical");
   EXPECT_EQ(destructive.impact.estimated_duration, "< 1s");
   EXPECT_EQ(destructive.plan, (std::vector<std::string>{"DELETE /photos via data-plane endpoint",

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "testkit/fake_object_service/fake_object_service.hpp"
-#include "zib/src/registry/advanced_tables.hpp"
+#include "zib/src/cli/low_level/advanced_tables.hpp"
 #include "zib/tests/handler/advanced/advanced_args.hpp"
 
 namespace zib::jovzib::advanced {

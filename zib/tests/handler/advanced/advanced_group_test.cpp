@@ -29,7 +29,7 @@ TEST(AdvancedGroup, ParsedActionBuildsItsOperation) {
   ASSERT_NE(group, nullptr);
   auto op = prepare_advanced_operation(*group, command, "cn-profile");
   ASSERT_TRUE(op) << error_text(op.error());
-  EXPECT_EQ(op->row.command, "jov-zib accelerator create");
+  EXPECT_EQ(op->command, "jov-zib accelerator create");
   EXPECT_EQ(op->query, (std::map<std::string, std::string>{{"name", "acc1"}, {"region", "cn-x"}}));
   EXPECT_EQ(op->body, R"({"Region":"cn-x","b":1})");
   EXPECT_EQ(advanced_group_of(parse({"quota", "get", "zib://bkt"})), nullptr);

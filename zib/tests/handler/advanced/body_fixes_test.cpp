@@ -8,7 +8,7 @@
 #include <fstream>
 #include <map>
 
-#include "zib/src/registry/advanced_tables.hpp"
+#include "zib/src/cli/low_level/advanced_tables.hpp"
 #include "zib/tests/handler/advanced/advanced_args.hpp"
 
 namespace zib::jovzib::advanced {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "zib/src/registry/advanced_tables.hpp"
+#include "zib/src/cli/low_level/advanced_tables.hpp"
 #include "zib/tests/handler/advanced/advanced_args.hpp"
 
 namespace zib::jovzib::advanced {

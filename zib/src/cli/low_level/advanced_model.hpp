@@ -1,13 +1,13 @@
 #pragma once
 
-// The request model of the eight advanced groups: every action is one static
-// AdvancedAction (method, path template, query items, body flag, plane), and
-// one builder turns that row and the action's generic arguments into an
-// AdvancedOperation, the concrete request with its safety facts.
+// The one entry of an advanced group's action: its texts (help line, line of
+// the group's describe document and its Chinese form) and the request it
+// sends (service API, endpoint plane, method, path template, query items,
+// body flag, risk). The parser rows, the capability rows, the describe
+// records, the dry-run plan, the guard and the request builder all read it.
 
-#include <map>
 #include <optional>
-#include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +53,17 @@ enum class Source {
 // The option name under which a missing value is reported ("--job-id/--id").
 std::string_view source_report_name(Source source);
 
+// One placeholder of a path template and the option that fills it.
+struct PathPlaceholder {
+  std::string_view text;  // "{job_id}"
+  Source source;
+  std::string_view parameter;  // the name under which it is described
+};
+
+// The placeholders a path template may hold, in the order they are filled
+// and described.
+std::span<const PathPlaceholder> path_placeholders();
+
 // One query item of an action's row.
 struct AdvancedQueryItem {
   enum class Form {
@@ -71,11 +82,21 @@ constexpr AdvancedQueryItem param(std::string_view name, Source source) {
 }
 constexpr AdvancedQueryItem key(Source source) { return {AdvancedQueryItem::Form::Key, {}, source}; }
 
-// One action of an advanced group.
+// The texts of one action.
+struct AdvancedActionTexts {
+  std::string_view name;  // the action word, "create"
+  std::string_view help;  // its help line
+  // Its line in the group's describe document where that reads otherwise
+  // than `help` (empty: `help`), and the line in Chinese.
+  std::string_view listed{};
+  std::string_view listed_zh{};
+};
+
+// One action of an advanced group. Its describe record's description is
+// its API name.
 struct AdvancedAction {
-  std::string_view command;  // "jov-zib accelerator create"
-  std::string_view api;      // "PutAccelerator"
-  std::string_view description;  // equal to api
+  AdvancedActionTexts texts;
+  std::string_view api;  // "PutAccelerator"
   EndpointKind endpoint = EndpointKind::DataPlane;
   Method method = Method::GET;
   std::string_view path;  // template with placeholders in braces
@@ -89,37 +110,20 @@ struct AdvancedAction {
   bool deletes_data = false;
 };
 
+// The action's line in its group's describe document, in English.
+std::string_view listed_text(const AdvancedAction& action);
+
 // The last argument of a table row: whether the action deletes data.
 inline constexpr bool kDeletesData = true;
 inline constexpr bool kKeepsData = false;
 
-AdvancedAction advanced_row(std::string_view command, std::string_view api, EndpointKind endpoint,
-                  Method method, std::string_view path, std::vector<AdvancedQueryItem> query,
-                  bool has_body, agent::RiskLevel risk, bool deletes_data);
 // A data-plane row (the bucket's own endpoint).
-AdvancedAction dp(std::string_view command, std::string_view api, Method method,
-                  std::string_view path, std::vector<AdvancedQueryItem> query, bool has_body,
-                  agent::RiskLevel risk, bool deletes_data);
+AdvancedAction dp(AdvancedActionTexts texts, std::string_view api, Method method, std::string_view path,
+                  std::vector<AdvancedQueryItem> query, bool has_body, agent::RiskLevel risk,
+                  bool deletes_data);
 // A control-plane row (the service's control endpoint).
-AdvancedAction cp(std::string_view command, std::string_view api, Method method,
-                  std::string_view path, std::vector<AdvancedQueryItem> query, bool has_body,
-                  agent::RiskLevel risk, bool deletes_data);
-
-// The request built for one command.
-struct AdvancedOperation {
-  AdvancedAction row;
-  std::string path;  // template filled, each value encoded as one path segment
-  std::optional<std::string> bucket;  // present for data-plane actions
-  std::map<std::string, std::string> query;
-  std::map<std::string, std::string> headers;
-  std::optional<std::string> body;
-  std::vector<agent::CommandParameter> parameters;
-  // The command's one risk (its capability row's), and whether it is high
-  // or critical: a destructive operation needs --force or a confirmation.
-  agent::RiskLevel risk = agent::RiskLevel::Low;
-  bool destructive = false;
-  bool force = false;
-  std::string target;  // the resource named to the destructive-command guard
-};
+AdvancedAction cp(AdvancedActionTexts texts, std::string_view api, Method method, std::string_view path,
+                  std::vector<AdvancedQueryItem> query, bool has_body, agent::RiskLevel risk,
+                  bool deletes_data);
 
 }  // namespace zib::jovzib::advanced
