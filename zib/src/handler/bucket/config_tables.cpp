@@ -77,18 +77,16 @@ std::vector<ConfigGroup> make_groups() {
   std::vector<ConfigGroup> g;
   g.push_back({"quota",
                {get("quota"),
-                set("quota", Md5Rule::None,
-                    false, {body("config(body)", "Full quota payload via --config")})}});
+                set("quota", Md5Rule::None, false,
+                    {body("config(body)", "Full quota payload via --config")})}});
   g.push_back({"policy",
                {get("policy"),
-                set("policy",
-                    Md5Rule::None, false),
+                set("policy", Md5Rule::None, false),
                 del("policy")}});
   g.push_back(
       {"lifecycle",
        {get("lifecycle"),
-        set("lifecycle",
-            Md5Rule::None, false,
+        set("lifecycle", Md5Rule::None, false,
             {body("Rules(body)", "Full lifecycle payload via --config"),
              body("ID(body)", "Lifecycle rule ID"), body("Prefix(body)", "Lifecycle prefix selector"),
              body("Status(body)", "Lifecycle rule status"), body("Tags(body)", "Lifecycle tags"),
@@ -112,8 +110,7 @@ std::vector<ConfigGroup> make_groups() {
   }
   g.push_back({"cors",
                {get("cors"),
-                set("cors",
-                    Md5Rule::GivenOnly, true,
+                set("cors", Md5Rule::GivenOnly, true,
                     {{"Content-MD5", kHeader, false, "Optional Content-MD5 header"}}),
                 del("cors")}});
   g.push_back({"versioning",
