@@ -10,7 +10,7 @@
 
 #include "zib/src/cli/high_level_texts.hpp"
 #include "zib/src/registry/capability_rows.hpp"
-#include "zib/src/registry/handler_requests.hpp"
+#include "zib/src/registry/entry_requests.hpp"
 
 namespace zib::jovzib::registry {
 namespace {
@@ -719,7 +719,7 @@ constexpr std::array<agent::CommandModelEntry, 29> kCuratedRows = {{
 // deletes data) is read from the action's own entry.
 agent::CommandModelEntry with_action_request(agent::CommandModelEntry row) {
   if (row.layer != "low_level") return row;
-  const HandlerRequest* request = find_handler_request(row.command);
+  const EntryRequest* request = find_entry_request(row.command);
   if (request == nullptr) return row;
   row.risk_level = request->risk;
   row.api_actions = std::span<const std::string_view>(&request->api, 1);

@@ -7,7 +7,7 @@
 
 #include "agent/destructive_risk.hpp"
 #include "zib/src/cli/low_level/advanced_tables.hpp"
-#include "zib/src/registry/handler_requests.hpp"
+#include "zib/src/registry/entry_requests.hpp"
 #include "zib/src/registry/name_helpers.hpp"
 
 namespace zib::jovzib::registry {
@@ -40,7 +40,7 @@ const advanced::AdvancedAction* advanced_entry_of(const std::vector<std::string>
 }
 
 std::optional<KnownRequest> known_request(std::string_view command, const std::vector<std::string>& words) {
-  const HandlerRequest* row = find_handler_request(command);
+  const EntryRequest* row = find_entry_request(command);
   if (row == nullptr) return std::nullopt;
   return KnownRequest{row->api, row->method, row->risk, row->deletes_data, advanced_entry_of(words)};
 }

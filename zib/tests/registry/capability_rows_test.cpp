@@ -10,7 +10,7 @@
 
 #include "zib/src/cli/low_level/advanced_tables.hpp"
 #include "zib/src/cli/low_level/low_level_table.hpp"
-#include "zib/src/registry/handler_requests.hpp"
+#include "zib/src/registry/entry_requests.hpp"
 #include "zib/src/registry/row_inference.hpp"
 
 namespace zib::jovzib::registry {
@@ -198,14 +198,6 @@ TEST(RowInference, EveryRequestTableRowGivesItsCommandsRow) {
     }
   }
   EXPECT_GE(stated, 50u);
-  for (const HandlerRequest& request : handler_requests()) {
-    auto row = infer_capability_row(leaf(std::string(request.command)), false, "jov-zib");
-    ASSERT_TRUE(row) << request.command;
-    EXPECT_EQ(row->method, std::string(request.method)) << request.command;
-    if (!request.api.empty()) {
-      EXPECT_EQ(row->apis, (std::vector<std::string>{std::string(request.api)})) << request.command;
-    }
-  }
   std::size_t advanced_rows = 0;
   for (const advanced::AdvancedGroup& group : advanced::advanced_groups()) {
     for (const advanced::AdvancedAction& entry : group.actions) {
@@ -231,7 +223,7 @@ TEST(RowInference, EveryLeafReadsItsApiAndMethodFromItsRequestRow) {
     auto row = infer_capability_row(entry, false, "jov-zib");
     if (!row) continue;
     std::optional<std::pair<std::string, std::string>> request;
-    if (const HandlerRequest* handler = find_handler_request(entry.command)) {
+    if (const EntryRequest* handler = find_entry_request(entry.command)) {
       request.emplace(handler->api, handler->method);
     }
     if (row->layer == "low_level") {

@@ -12,7 +12,7 @@
 #include "zib/src/cli/low_level/low_level_table.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_tree.hpp"
-#include "zib/src/registry/handler_requests.hpp"
+#include "zib/src/registry/entry_requests.hpp"
 #include "zib/src/registry/registry_guards.hpp"
 
 namespace zib::jovzib::registry {
@@ -44,7 +44,7 @@ std::optional<TableRow> table_row(std::string_view command) {
   if (const std::optional<cli::ActionRequest> request = leaf_entry_request(command)) {
     return TableRow{request->risk, request->deletes_data};
   }
-  if (const HandlerRequest* row = find_handler_request(command)) return TableRow{row->risk, row->deletes_data};
+  if (const EntryRequest* row = find_entry_request(command)) return TableRow{row->risk, row->deletes_data};
   return std::nullopt;
 }
 
@@ -183,8 +183,7 @@ TEST(LeafRisks, TheCoreGroupsStateEveryRequestInTheirEntries) {
       const std::string command = "jov-zib " + group->name + " " + action.name;
       EXPECT_FALSE(action.request.api.empty()) << command;
       EXPECT_FALSE(action.request.method.empty()) << command;
-      for (const HandlerRequest& row : handler_requests()) EXPECT_NE(row.command, command);
-      const HandlerRequest* row = find_handler_request(command);
+      const EntryRequest* row = find_entry_request(command);
       ASSERT_NE(row, nullptr) << command;
       EXPECT_EQ(row->api, action.request.api) << command;
       EXPECT_EQ(row->method, action.request.method) << command;

@@ -9,7 +9,6 @@
 #include "platform/json/json_io.hpp"
 #include "platform/text/whitespace.hpp"
 #include "zib/src/handler/targets/request_input.hpp"
-#include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_groups.hpp"
 
 namespace zib::jovzib::bucket_config {
@@ -23,22 +22,22 @@ constexpr std::string_view kConfigBody = "config(body)";
 
 }  // namespace
 
-BucketConfigOperation op_with_headers(const OperationText& text, Method method, std::string bucket, StringMap query,
+BucketConfigOperation op_with_headers(const OperationFacts& facts, Method method, std::string bucket, StringMap query,
                                       platform::HttpHeaders headers, std::optional<std::string> body,
                                       std::vector<agent::CommandParameter> parameters, bool destructive) {
   const bool typed =
       std::ranges::any_of(headers.entries(), [](const auto& field) { return field.first == "content-type"; });
   if (body && !typed) headers.add("content-type", "application/json");
   BucketConfigOperation out;
-  out.command = std::string(text.command);
-  out.api = std::string(text.api);
-  out.description = std::string(text.description);
+  out.command = std::string(facts.command);
+  out.api = std::string(facts.api);
+  out.description = std::string(facts.description);
   out.method = method;
   out.bucket = std::move(bucket);
   out.query = std::move(query);
   out.headers = std::move(headers);
   out.body = std::move(body);
-  out.risk = registry::command_risk(out.command).value_or(agent::RiskLevel::Low);
+  out.risk = facts.risk;
   out.parameters = std::move(parameters);
   out.destructive = destructive;
   return out;
@@ -118,7 +117,7 @@ agent::CommandDescription describe_action(const BucketConfigOperation& operation
   out.layer = agent::CommandLayer::LowLevel;
   out.api = operation.api;
   out.description = operation.description;
-  out.risk_level = operation.risk;  // the command's one risk (see make_operation)
+  out.risk_level = operation.risk;  // the command's one risk, its entry's
   out.supports_dry_run = true;
   out.supports_pipe = operation.supports_pipe;
   out.parameters = std::move(parameters);

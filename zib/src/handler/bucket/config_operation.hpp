@@ -46,18 +46,17 @@ struct BucketConfigOperation {
   bool destructive = false;
 };
 
-// The record's identity, shared by op and op_with_headers.
-struct OperationText {
+// The operation's identity, from its command's entry.
+struct OperationFacts {
   std::string_view command;
   std::string_view api;
   std::string_view description;
+  agent::RiskLevel risk = agent::RiskLevel::Low;
 };
 
 // Adds "content-type: application/json" when a body is present and no
 // field is named exactly "content-type" (another spelling does not count).
-// The operation's risk is the command's registry row's (low for a command
-// the registry has no row for).
-BucketConfigOperation op_with_headers(const OperationText& text, Method method, std::string bucket, StringMap query,
+BucketConfigOperation op_with_headers(const OperationFacts& facts, Method method, std::string bucket, StringMap query,
                                       platform::HttpHeaders headers, std::optional<std::string> body,
                                       std::vector<agent::CommandParameter> parameters, bool destructive);
 

@@ -1,10 +1,11 @@
 #include "zib/src/handler/bucket/config_tables.hpp"
 
+#include <cassert>
 #include <utility>
 
+#include "zib/src/cli/low_level/bucket_config_documents.hpp"
 #include "zib/src/handler/bucket/config_bodies.hpp"
 #include "zib/src/handler/targets/request_input.hpp"
-#include "zib/src/registry/handler_requests.hpp"
 
 namespace zib::jovzib::bucket_config {
 namespace {
@@ -19,11 +20,9 @@ constexpr ParameterLocation kHeader = ParameterLocation::Header;
 
 constexpr std::string_view kMd5Auto = "Content-MD5 header (auto-computed when omitted)";
 
-ConfigActionRow action_row(std::string_view name, std::string_view summary, std::string_view description) {
+ConfigActionRow action_row(std::string_view name) {
   ConfigActionRow out;
   out.name = name;
-  out.summary = summary;
-  out.description = description;
   return out;
 }
 
@@ -33,24 +32,24 @@ ParamRow body(std::string_view name, std::string_view description, bool required
 ParamRow md5_row() { return {"Content-MD5", kHeader, false, kMd5Auto}; }
 
 // A bodiless action on the sub-resource `key` (and the further items).
-ConfigActionRow plain(std::string_view name, std::string_view summary, std::string_view description,
-                      std::string_view key, std::vector<QueryItem> more, std::vector<ParamRow> parameters) {
-  ConfigActionRow made = action_row(name, summary, description);
+ConfigActionRow plain(std::string_view name, std::string_view key, std::vector<QueryItem> more,
+                      std::vector<ParamRow> parameters) {
+  ConfigActionRow made = action_row(name);
   made.query = {{key, {}}};
   for (QueryItem item : more) made.query.push_back(item);
   made.parameters = std::move(parameters);
   return made;
 }
 
-ConfigActionRow get(std::string_view summary, std::string_view description, std::string_view key,
-                    std::vector<QueryItem> more = {}, std::vector<ParamRow> parameters = {}) {
-  return plain("get", summary, description, key, std::move(more), std::move(parameters));
+ConfigActionRow get(std::string_view key, std::vector<QueryItem> more = {},
+                    std::vector<ParamRow> parameters = {}) {
+  return plain("get", key, std::move(more), std::move(parameters));
 }
 
 // A set whose body is the --config JSON.
-ConfigActionRow set(std::string_view summary, std::string_view description, std::string_view key, Md5Rule md5,
-                    bool body_first, std::vector<ParamRow> parameters = {}) {
-  ConfigActionRow made = action_row("set", summary, description);
+ConfigActionRow set(std::string_view key, Md5Rule md5, bool body_first,
+                    std::vector<ParamRow> parameters = {}) {
+  ConfigActionRow made = action_row("set");
   made.query = {{key, {}}};
   made.body = BodyRule::Config;
   made.md5 = md5;
@@ -60,14 +59,13 @@ ConfigActionRow set(std::string_view summary, std::string_view description, std:
 }
 
 // The common set: body first, Content-MD5 given or computed.
-ConfigActionRow set_md5(std::string_view summary, std::string_view description, std::string_view key,
-                        std::vector<ParamRow> parameters = {md5_row()}) {
-  return set(summary, description, key, Md5Rule::GivenOrComputed, true, std::move(parameters));
+ConfigActionRow set_md5(std::string_view key, std::vector<ParamRow> parameters = {md5_row()}) {
+  return set(key, Md5Rule::GivenOrComputed, true, std::move(parameters));
 }
 
-ConfigActionRow del(std::string_view summary, std::string_view description, std::string_view key,
-                    std::vector<QueryItem> more = {}, std::vector<ParamRow> parameters = {}) {
-  return plain("delete", summary, description, key, std::move(more), std::move(parameters));
+ConfigActionRow del(std::string_view key, std::vector<QueryItem> more = {},
+                    std::vector<ParamRow> parameters = {}) {
+  return plain("delete", key, std::move(more), std::move(parameters));
 }
 
 ConfigActionRow named(std::string_view name, ConfigActionRow row) {
@@ -77,21 +75,18 @@ ConfigActionRow named(std::string_view name, ConfigActionRow row) {
 
 std::vector<ConfigGroup> make_groups() {
   std::vector<ConfigGroup> g;
-  g.push_back({"quota", "Bucket storage quota",
-               {get("Get bucket quota", "Get bucket quota", "quota"),
-                set("Set bucket quota", "Set bucket quota", "quota", Md5Rule::None,
-                    false, {body("config(body)", "Full quota payload via --config")})}});
-  g.push_back({"policy", "Bucket policy management",
-               {get("Get bucket policy", "Get bucket policy", "policy"),
-                set("Set bucket policy", "Set bucket policy", "policy",
-                    Md5Rule::None, false),
-                del("Delete bucket policy",
-                    "Delete bucket policy (requires --force for execution)", "policy")}});
+  g.push_back({"quota",
+               {get("quota"),
+                set("quota", Md5Rule::None, false,
+                    {body("config(body)", "Full quota payload via --config")})}});
+  g.push_back({"policy",
+               {get("policy"),
+                set("policy", Md5Rule::None, false),
+                del("policy")}});
   g.push_back(
-      {"lifecycle", "Lifecycle rule management",
-       {get("Get lifecycle rules", "Get lifecycle rules", "lifecycle"),
-        set("Set lifecycle rules", "Set lifecycle rules", "lifecycle",
-            Md5Rule::None, false,
+      {"lifecycle",
+       {get("lifecycle"),
+        set("lifecycle", Md5Rule::None, false,
             {body("Rules(body)", "Full lifecycle payload via --config"),
              body("ID(body)", "Lifecycle rule ID"), body("Prefix(body)", "Lifecycle prefix selector"),
              body("Status(body)", "Lifecycle rule status"), body("Tags(body)", "Lifecycle tags"),
@@ -105,36 +100,28 @@ std::vector<ConfigGroup> make_groups() {
              body("AccessTimeTransitions(body)", "Access-time transitions"),
              body("NoncurrentVersionAccessTimeTransitions(body)",
                   "Noncurrent version access-time transitions")}),
-        del("Delete lifecycle rules",
-            "Delete lifecycle rules (requires --force for execution)", "lifecycle")}});
+        del("lifecycle")}});
   {
-    ConfigActionRow storage = action_row("set", "Set bucket default storage class",
-                       "Set bucket default storage class");
+    ConfigActionRow storage = action_row("set");
     storage.query = {{"storageClass", {}}};
     storage.headers = {{"x-zib-storage-class", "storage_class"}};
     storage.parameters = {{"x-zib-storage-class", kHeader, true, "Bucket default storage class header"}};
-    g.push_back({"storageclass", "Bucket default storage class", {std::move(storage)}});
+    g.push_back({"storageclass", {std::move(storage)}});
   }
-  g.push_back({"cors", "Bucket CORS configuration",
-               {get("Get CORS configuration", "Get CORS configuration", "cors"),
-                set("Set CORS configuration", "Set CORS configuration", "cors",
-                    Md5Rule::GivenOnly, true,
+  g.push_back({"cors",
+               {get("cors"),
+                set("cors", Md5Rule::GivenOnly, true,
                     {{"Content-MD5", kHeader, false, "Optional Content-MD5 header"}}),
-                del("Delete CORS configuration",
-                    "Delete CORS configuration (requires --force for execution)", "cors")}});
-  g.push_back({"versioning", "Bucket versioning configuration",
-               {get("Get versioning status", "Get bucket versioning status",
-                    "versioning"),
-                set("Set versioning status", "Set bucket versioning status",
-                    "versioning", Md5Rule::None, false,
+                del("cors")}});
+  g.push_back({"versioning",
+               {get("versioning"),
+                set("versioning", Md5Rule::None, false,
                     {body("status(body)", "Versioning status", true)})}});
   g.push_back(
-      {"replication", "Cross-region replication",
-       {get("Get replication configuration", "Get replication configuration",
-            "replication", {{"rule-id", "rule_id"}},
+      {"replication",
+       {get("replication", {{"rule-id", "rule_id"}},
             {{"rule-id", kQuery, false, "Replication rule ID"}}),
-        set("Set replication configuration", "Set replication configuration",
-            "replication", Md5Rule::None, false,
+        set("replication", Md5Rule::None, false,
             {body("Role(body)", "Replication role"),
              body("Rules(body)", "Full replication payload via --config"),
              body("ID(body)", "Replication rule ID"), body("Status(body)", "Replication status"),
@@ -146,44 +133,34 @@ std::vector<ConfigGroup> make_groups() {
              body("HistoricalObjectReplication(body)", "Historical object replication status"),
              body("TransferType(body)", "Transfer type"),
              body("AccessControlTranslation.Owner(body)", "Access control translation owner")}),
-        del("Delete replication configuration",
-            "Delete replication configuration (requires --force for execution)", "replication")}});
-  g.push_back({"encryption", "Bucket encryption configuration",
-               {get("Get bucket encryption",
-                    "Get bucket encryption configuration", "encryption"),
-                set_md5("Set bucket encryption",
-                        "Set bucket encryption configuration", "encryption",
+        del("replication")}});
+  g.push_back({"encryption",
+               {get("encryption"),
+                set_md5("encryption",
                         {body("SSEAlgorithm(body)", "Server-side encryption algorithm", true),
                          body("KMSDataEncryption(body)", "KMS data encryption mode"),
                          body("KMSMasterKeyID(body)", "KMS master key ID"), md5_row()}),
-                del("Delete bucket encryption",
-                    "Delete bucket encryption configuration (requires --force for execution)",
-                    "encryption")}});
+                del("encryption")}});
   {
-    ConfigActionRow list = action_row("list", "List custom domain bindings",
-                    "List bucket custom domain bindings");
+    ConfigActionRow list = action_row("list");
     list.query = {{"customdomain", {}}};
-    ConfigActionRow remove = del("Delete custom domain binding",
-                                 "Delete bucket custom domain binding (requires --force for execution)",
-                                 "customdomain", {},
+    ConfigActionRow remove = del("customdomain", {},
                                  {{"customdomain", kQuery, true, "Custom domain to remove"}});
     remove.query = {{"customdomain", "domain"}};
     ConfigActionRow set_token = named(
         "set-token",
-        set_md5("Set custom domain certificate token",
-                "Set custom domain certificate token", "customdomain",
+        set_md5("customdomain",
                 {{"customdomain", kQuery, true, "Custom domain token operation flag"},
                  {"token", kQuery, true, "Token operation flag"}, body("Domain(body)", "Custom domain", true),
                  body("Token(body)", "Certificate token", true), md5_row()}));
     set_token.query.push_back({"token", {}});
-    ConfigActionRow get_token = action_row("get-token", "Get custom domain certificate token", "Get custom domain certificate token");
+    ConfigActionRow get_token = action_row("get-token");
     get_token.query = {{"customdomain", "domain"}, {"token", {}}};
     get_token.parameters = {{"customdomain", kQuery, true, "Custom domain"},
                             {"token", kQuery, true, "Token operation flag"}};
     g.push_back(
-        {"custom-domain", "Bucket custom domain binding",
-         {set_md5("Set custom domain binding",
-                  "Set bucket custom domain binding", "customdomain",
+        {"custom-domain",
+         {set_md5("customdomain",
                   {body("Rule.Domain(body)", "Custom domain", true),
                    body("Rule.CertId(body)", "Certificate ID"),
                    body("Rule.CertStatus(body)", "Certificate status"),
@@ -194,11 +171,9 @@ std::vector<ConfigGroup> make_groups() {
           std::move(remove), std::move(list), std::move(set_token), std::move(get_token)}});
   }
   g.push_back(
-      {"notification", "Bucket event notification configuration (notification_v2)",
-       {get("Get event notification configuration (notification_v2)",
-            "Get bucket event notification configuration (notification_v2)", "notification_v2"),
-        set_md5("Set event notification configuration (notification_v2)",
-                "Set bucket event notification configuration (notification_v2)", "notification_v2",
+      {"notification",
+       {get("notification_v2"),
+        set_md5("notification_v2",
                 {body("Rules(body)", "Full notification_v2 Rules array"),
                  body("Rules[].RuleId(body)", "Notification rule ID"),
                  body("Rules[].Events(body)", "Notification events"),
@@ -218,48 +193,34 @@ std::vector<ConfigGroup> make_groups() {
                  body("Rules[].Destination.RocketMQ[].AccessKeyId(body)",
                       "RocketMQ access key ID / RocketMQ AccessKeyId"),
                  body("Version(body)", "notification_v2 version", true), md5_row()})}});
-  g.push_back({"website", "Bucket static website hosting",
-               {get("Get website configuration", "Get bucket website configuration",
-                    "website"),
-                set_md5("Set website configuration",
-                        "Set bucket website configuration", "website"),
-                del("Delete website configuration",
-                    "Delete bucket website configuration (requires --force for execution)",
-                    "website")}});
-  g.push_back({"mirror", "Bucket mirror back-to-source rules",
-               {get("Get mirror back-to-source rules",
-                    "Get bucket mirror back-to-source rules", "mirror"),
-                set_md5("Set mirror back-to-source rules",
-                        "Set bucket mirror back-to-source rules", "mirror"),
-                del("Delete mirror back-to-source rules",
-                    "Delete bucket mirror back-to-source rules (requires --force for execution)",
-                    "mirror")}});
+  g.push_back({"website",
+               {get("website"),
+                set_md5("website"),
+                del("website")}});
+  g.push_back({"mirror",
+               {get("mirror"),
+                set_md5("mirror"),
+                del("mirror")}});
   {
     const ParamRow id{"id", kQuery, true, "Inventory configuration ID"};
-    ConfigActionRow inventory_set = set_md5("Set inventory configuration",
-                                            "Set bucket inventory configuration", "inventory",
+    ConfigActionRow inventory_set = set_md5("inventory",
                                             {id, md5_row()});
     inventory_set.query.push_back({"id", "id"});
-    ConfigActionRow list = action_row("list", "List inventory configurations",
-                    "List bucket inventory configurations");
+    ConfigActionRow list = action_row("list");
     list.query = {{"inventory", {}}, {"continuation-token", "continuation_token"}};
     list.parameters = {{"continuation-token", kQuery, false, "Inventory list continuation token"}};
-    g.push_back({"inventory", "Bucket inventory configuration",
-                 {get("Get inventory configuration",
-                      "Get bucket inventory configuration", "inventory", {{"id", "id"}}, {id}),
+    g.push_back({"inventory",
+                 {get("inventory", {{"id", "id"}}, {id}),
                   std::move(inventory_set),
-                  del("Delete inventory configuration",
-                      "Delete bucket inventory configuration (requires --force for execution)",
-                      "inventory", {{"id", "id"}}, {id}),
+                  del("inventory", {{"id", "id"}}, {id}),
                   std::move(list)}});
   }
-  g.push_back({"tagging", "Bucket tagging management",
-               {get("Get bucket tagging", "Get bucket tagging", "tagging"),
-                set_md5("Set bucket tagging", "Set bucket tagging", "tagging"),
-                del("Delete bucket tagging",
-                    "Delete bucket tagging (requires --force for execution)", "tagging")}});
+  g.push_back({"tagging",
+               {get("tagging"),
+                set_md5("tagging"),
+                del("tagging")}});
   {
-    ConfigActionRow acl_set = action_row("set", "Set bucket ACL", "Set bucket ACL");
+    ConfigActionRow acl_set = action_row("set");
     acl_set.query = {{"acl", {}}};
     acl_set.body = BodyRule::AclModes;
     acl_set.headers = {{"x-zib-acl", "acl"},
@@ -276,86 +237,65 @@ std::vector<ConfigGroup> make_groups() {
                           {"x-zib-grant-read-acp", kHeader, false, "Grant read ACP header"},
                           {"x-zib-grant-write", kHeader, false, "Grant write header"},
                           {"x-zib-grant-write-acp", kHeader, false, "Grant write ACP header"}};
-    g.push_back({"acl", "Bucket ACL management",
-                 {get("Get bucket ACL", "Get bucket ACL", "acl"), std::move(acl_set)}});
+    g.push_back({"acl",
+                 {get("acl"), std::move(acl_set)}});
   }
-  g.push_back({"rename", "Bucket RenameObject configuration",
-               {get("Get RenameObject configuration",
-                    "Get RenameObject configuration", "rename"),
-                set("Enable RenameObject", "Enable RenameObject for the bucket",
-                    "rename", Md5Rule::None, false,
+  g.push_back({"rename",
+               {get("rename"),
+                set("rename", Md5Rule::None, false,
                     {body("config(body)", "Full Rename JSON body", true)}),
-                del("Disable RenameObject",
-                    "Disable RenameObject (requires --force for execution)", "rename")}});
+                del("rename")}});
   g.push_back(
-      {"real-time-log", "Bucket real-time log configuration",
-       {get("Get real-time log configuration",
-            "Get bucket real-time log configuration", "realtimeLog"),
-        set_md5("Set real-time log configuration",
-                "Set bucket real-time log configuration", "realtimeLog",
+      {"real-time-log",
+       {get("realtimeLog"),
+        set_md5("realtimeLog",
                 {body("Role(body)", "IAM role for log delivery", true),
                  body("AccessLogConfiguration.UseServiceTopic(body)",
                       "Whether to use service-managed topic", true),
                  body("AccessLogConfiguration.UlvexProjectID(body)", "Ulvex project ID / Ulvex Project ID"),
                  body("AccessLogConfiguration.UlvexTopicID(body)", "Ulvex topic ID / Ulvex Topic ID"),
                  md5_row()}),
-        del("Delete real-time log configuration",
-            "Delete bucket real-time log configuration (requires --force for execution)",
-            "realtimeLog")}});
-  g.push_back({"access-monitor", "Bucket access monitor configuration",
-               {get("Get access monitor configuration",
-                    "Get access monitor configuration", "accessmonitor"),
-                set_md5("Set access monitor configuration",
-                        "Set access monitor configuration", "accessmonitor",
+        del("realtimeLog")}});
+  g.push_back({"access-monitor",
+               {get("accessmonitor"),
+                set_md5("accessmonitor",
                         {body("Status(body)", "Access monitor status", true), md5_row()})}});
-  g.push_back({"worm", "Bucket object lock configuration",
-               {get("Get object lock configuration",
-                    "Get bucket object lock configuration", "object-lock"),
-                set_md5("Set object lock configuration",
-                        "Set bucket object lock configuration", "object-lock")}});
+  g.push_back({"worm",
+               {get("object-lock"),
+                set_md5("object-lock")}});
   {
-    ConfigActionRow trash_set = set_md5("Set trash configuration",
-                                        "Set trash configuration", "trash",
+    ConfigActionRow trash_set = set_md5("trash",
                                         {body("config(body)", "Full trash payload via --config"), md5_row()});
     trash_set.body = BodyRule::Trash;
     trash_set.payload_or_field_flags = true;
-    g.push_back({"trash", "Bucket trash configuration",
-                 {get("Get trash configuration", "Get trash configuration", "trash"),
+    g.push_back({"trash",
+                 {get("trash"),
                   std::move(trash_set)}});
   }
-  g.push_back({"payment", "Bucket requester pays configuration",
-               {get("Get requester pays configuration",
-                    "Get requester pays configuration", "requestPayment"),
-                set("Set requester pays configuration",
-                    "Set requester pays configuration", "requestPayment", Md5Rule::None, false)}});
-  g.push_back({"logging", "Bucket access logging configuration",
-               {get("Get bucket access logging configuration",
-                    "Get bucket access logging configuration", "logging"),
-                set_md5("Set or disable bucket access logging configuration",
-                        "Set bucket access logging configuration", "logging")}});
+  g.push_back({"payment",
+               {get("requestPayment"),
+                set("requestPayment", Md5Rule::None, false)}});
+  g.push_back({"logging",
+               {get("logging"),
+                set_md5("logging")}});
   {
     ConfigActionRow tiering_set =
-        set_md5("Set intelligent tiering configuration",
-                "Set intelligent tiering configuration", "intelligenttiering",
+        set_md5("intelligenttiering",
                 {body("config(body)", "Full intelligent tiering payload via --config"),
                  body("Status(body)", "Intelligent tiering status"),
                  body("Tiering.AccessTier(body)", "Tiering access tier"),
                  body("Tiering.Days(body)", "Tiering transition days"), md5_row()});
     tiering_set.payload_or_field_flags = true;
-    g.push_back({"intelligent-tiering", "Bucket intelligent tiering configuration",
-                 {get("Get intelligent tiering configuration",
-                      "Get intelligent tiering configuration", "intelligenttiering"),
+    g.push_back({"intelligent-tiering",
+                 {get("intelligenttiering"),
                   std::move(tiering_set)}});
   }
-  g.push_back({"transfer-acceleration", "Bucket transfer acceleration configuration",
-               {get("Get transfer acceleration configuration",
-                    "Get transfer acceleration configuration", "transferAcceleration"),
-                set_md5("Set transfer acceleration configuration",
-                        "Set transfer acceleration configuration", "transferAcceleration",
+  g.push_back({"transfer-acceleration",
+               {get("transferAcceleration"),
+                set_md5("transferAcceleration",
                         {body("Status(body)", "Transfer acceleration status", true), md5_row()})}});
   {
-    ConfigActionRow cdn_set = set_md5("Set CDN notification configuration",
-                                      "Set CDN notification configuration", "cdn_notification",
+    ConfigActionRow cdn_set = set_md5("cdn_notification",
                                       {body("config(body)", "Full CDN notification payload via --config"),
                                   body("Rules.Events(body)", "Notification events"),
                                   body("Rules.Filter.ZIBKey.FilterRules(body)", "Filter rules"),
@@ -363,59 +303,45 @@ std::vector<ConfigGroup> make_groups() {
                                   body("Rules.CustomDomain(body)", "CDN custom domain"), md5_row()});
     cdn_set.body = BodyRule::CdnNotification;
     cdn_set.payload_or_field_flags = true;
-    g.push_back({"cdn-notification", "Bucket CDN notification configuration",
-                 {get("Get CDN notification configuration",
-                      "Get CDN notification configuration", "cdn_notification"),
+    g.push_back({"cdn-notification",
+                 {get("cdn_notification"),
                   std::move(cdn_set),
-                  del("Delete CDN notification configuration",
-                      "Delete CDN notification configuration (requires --force for execution)",
-                      "cdn_notification")}});
+                  del("cdn_notification")}});
   }
-  g.push_back({"https-config", "Bucket HTTPS/TLS configuration",
-               {get("Get HTTPS/TLS configuration", "Get HTTPS/TLS configuration",
-                    "httpsConfig"),
-                set("Set HTTPS/TLS configuration", "Set HTTPS/TLS configuration",
-                    "httpsConfig", Md5Rule::None, false,
+  g.push_back({"https-config",
+               {get("httpsConfig"),
+                set("httpsConfig", Md5Rule::None, false,
                     {body("config(body)", "Full HTTPS config JSON body", true)})}});
-  g.push_back({"pay-by-traffic", "Bucket pay-by-traffic configuration",
-               {get("Get pay-by-traffic configuration",
-                    "Get pay-by-traffic configuration", "payByTraffic"),
-                set_md5("Set pay-by-traffic configuration",
-                        "Set pay-by-traffic configuration", "payByTraffic",
+  g.push_back({"pay-by-traffic",
+               {get("payByTraffic"),
+                set_md5("payByTraffic",
                         {body("Status(body)", "Pay-by-traffic status", true), md5_row()})}});
-  g.push_back({"max-age", "Bucket max-age cache configuration",
-               {get("Get max-age configuration", "Get max-age configuration", "max-age"),
-                set_md5("Set max-age configuration", "Set max-age configuration",
-                        "max-age"),
-                del("Delete max-age configuration",
-                    "Delete max-age configuration (requires --force for execution)", "max-age")}});
+  g.push_back({"max-age",
+               {get("max-age"),
+                set_md5("max-age"),
+                del("max-age")}});
   {
     constexpr std::string_view kTask = "x-zib-redundancy-transition-taskid";
     ConfigActionRow create = named(
-        "create", set_md5("Create redundancy transition task",
-                          "Create redundancy transition task", "redundancyTransition",
+        "create", set_md5("redundancyTransition",
                           {body("config(body)", "Full redundancy transition payload via --config"),
                            {"x-zib-target-redundancy-type", kQuery, false, "Target redundancy type"},
                            body("Prefix(body)", "Object prefix scope"),
                            body("StorageClass(body)", "Storage class filter"), md5_row()}));
     create.body = BodyRule::RedundancyTransition;
     create.payload_or_field_flags = true;
-    ConfigActionRow remove = del("Delete redundancy transition task",
-                                 "Delete redundancy transition task (requires --force for execution)",
-                                 "redundancyTransition", {{kTask, "task_id"}},
+    ConfigActionRow remove = del("redundancyTransition", {{kTask, "task_id"}},
                                  {{kTask, kQuery, false, "Redundancy transition task ID"}});
-    ConfigActionRow task = get("Get redundancy transition task",
-                               "Get redundancy transition task", "redundancyTransition", {{kTask, "task_id"}},
+    ConfigActionRow task = get("redundancyTransition", {{kTask, "task_id"}},
                                {{kTask, kQuery, true, "Redundancy transition task ID"}});
-    ConfigActionRow list = action_row("list", "List redundancy transition tasks",
-                    "List redundancy transition tasks");
+    ConfigActionRow list = action_row("list");
     list.query = {{"redundancyTransition", {}}, {"continuation-token", "continuation_token"}};
     list.parameters = {{"continuation-token", kQuery, false, "Continuation token"}};
-    ConfigActionRow remaining = action_row("get-remaining-time", "Get estimated remaining time", "Get estimated remaining time");
+    ConfigActionRow remaining = action_row("get-remaining-time");
     remaining.query = {{"estimatedRemainingTime", {}}, {kTask, "task_id"}};
     remaining.parameters = {{"estimatedRemainingTime", kQuery, true, "Estimated remaining time query flag"},
                             {kTask, kQuery, false, "Redundancy transition task ID"}};
-    g.push_back({"redundancy-transition", "Bucket data redundancy transition",
+    g.push_back({"redundancy-transition",
                  {std::move(create), std::move(remove), std::move(task), std::move(list),
                   std::move(remaining)}});
   }
@@ -548,10 +474,25 @@ std::string action_label(const ConfigGroup& group, const ConfigActionRow& action
   return group_label(group) + " " + std::string(action.name);
 }
 
+const cli::GroupRow& entry_of(const ConfigGroup& group) {
+  const cli::GroupRow* entry = cli::find_low_level_group(group.name);
+  assert(entry != nullptr && entry->name == group.name);
+  return *entry;
+}
+
+const cli::ActionRow& entry_of(const ConfigGroup& group, const ConfigActionRow& action) {
+  const cli::ActionRow* entry = cli::find_low_level_action(entry_of(group), action.name);
+  assert(entry != nullptr);
+  return *entry;
+}
+
 json describe_config_group(const ConfigGroup& group) {
+  const cli::GroupRow& entry = entry_of(group);
   std::vector<SubcommandText> subcommands;
-  for (const ConfigActionRow& action : group.actions) subcommands.push_back({action.name, action.summary});
-  return describe_group(group_label(group), group.description, subcommands);
+  for (const ConfigActionRow& action : group.actions) {
+    subcommands.push_back({action.name, cli::config_action_document_line(entry, entry_of(group, action))});
+  }
+  return describe_group(group_label(group), cli::config_group_document_text(entry), subcommands);
 }
 
 Result<BucketConfigOperation> build_config_operation(const ConfigGroup& group,
@@ -602,13 +543,13 @@ Result<BucketConfigOperation> build_config_operation(const ConfigGroup& group,
   }
   for (auto& [key, value] : built->extra_query) pairs.emplace_back(key, value);
 
-  // The API name, method and whether it deletes data are the command's
-  // registry entry's.
-  const registry::HandlerRequest request = registry::handler_request_of(command);
+  const cli::ActionRow& entry = entry_of(group, action);
+  const cli::ActionRequest& request = entry.request;
   const Method method = advanced::method_from_name(request.method).value_or(Method::GET);
   const bool destructive = request.deletes_data;
+  const std::string& description = entry.description.empty() ? entry.about : entry.description;
   BucketConfigOperation operation = op_with_headers(
-      OperationText{command, request.api, action.description}, method, std::move(*bucket),
+      OperationFacts{command, request.api, description, request.risk}, method, std::move(*bucket),
       handler::build_query(pairs), std::move(headers), std::move(built->bytes),
       parameters_of(action, acl_body_mode, destructive), destructive);
   return operation;

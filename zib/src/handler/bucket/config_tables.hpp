@@ -1,10 +1,13 @@
 #pragma once
 
-// The 29 bucket-configuration groups as tables: one row per action with its
-// sub-resource query, headers, body rule, Content-MD5 rule,
-// check order and described parameters. One builder turns a row and the
-// parsed options into a BucketConfigOperation; only the ACL set, the trash,
-// CDN notification and redundancy transition bodies need code of their own.
+// How the handler shapes the request of each action of the 29
+// bucket-configuration groups: its sub-resource query, headers, body rule,
+// Content-MD5 rule, check order and described parameters, keyed by group and
+// action. The action's texts, API name, method and risk are its entry's (the
+// group's parser row, cli/low_level/bucket_config_groups). One builder turns
+// a shape, its entry and the parsed options into a BucketConfigOperation;
+// only the ACL set, the trash, CDN notification and redundancy transition
+// bodies need code of their own.
 
 #include <optional>
 #include <string>
@@ -52,12 +55,9 @@ struct ParamRow {
   std::string_view description;
 };
 
-// One action; its API name, method and whether it deletes data are its
-// registry row's (registry/handler_requests).
+// The request shape of one action.
 struct ConfigActionRow {
-  std::string_view name;     // "set"
-  std::string_view summary;  // the group document's line
-  std::string_view description;
+  std::string_view name;  // "set"
   std::vector<QueryItem> query;
   std::vector<HeaderItem> headers;
   BodyRule body = BodyRule::None;
@@ -68,9 +68,10 @@ struct ConfigActionRow {
   std::vector<ParamRow> parameters;  // after "bucket"; deletes add "force"
 };
 
+// The shapes of one group's actions, in the order its --describe document
+// lists them.
 struct ConfigGroup {
   std::string_view name;  // "max-age"
-  std::string_view description;
   std::vector<ConfigActionRow> actions;
 };
 
@@ -84,7 +85,7 @@ const ConfigActionRow* find_config_action(const ConfigGroup& group, std::string_
 std::string group_label(const ConfigGroup& group);
 std::string action_label(const ConfigGroup& group, const ConfigActionRow& action);
 
-// The group's --describe document.
+// The group's --describe document, its texts its entry's.
 nlohmann::json describe_config_group(const ConfigGroup& group);
 
 // The operation of one action; validates the options and reads --config,

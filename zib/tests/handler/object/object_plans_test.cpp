@@ -6,7 +6,7 @@
 
 #include "zib/src/cli/low_level/low_level_table.hpp"
 #include "zib/src/handler/object/object_actions.hpp"
-#include "zib/src/registry/handler_requests.hpp"
+#include "zib/src/registry/entry_requests.hpp"
 #include "zib/tests/handler/object/object_harness.hpp"
 
 namespace zib::jovzib::object {
@@ -34,7 +34,7 @@ TEST(ObjectDescriptions, EveryActionHasItsApiRiskParametersAndTwoRoutes) {
     ASSERT_FALSE(action.request.method.empty()) << action.name;
     EXPECT_EQ(json["api"], action.request.api) << action.name;
     EXPECT_EQ(json["risk_level"], agent::risk_level_name(action.request.risk)) << action.name;
-    const registry::HandlerRequest* row = registry::find_handler_request("jov-zib object " + action.name);
+    const registry::EntryRequest* row = registry::find_entry_request("jov-zib object " + action.name);
     ASSERT_NE(row, nullptr) << action.name;
     EXPECT_EQ(row->api, action.request.api) << action.name;
     EXPECT_EQ(row->method, action.request.method) << action.name;
