@@ -6,10 +6,8 @@
 // headers, body rules) is its own table, bucket/config_tables.
 
 #include <functional>
-#include <map>
 #include <utility>
 
-#include "zib/src/cli/low_level/bucket_config_documents.hpp"
 #include "zib/src/cli/low_level/low_level_table.hpp"
 #include "zib/src/cli/low_level/row_naming.hpp"
 
@@ -69,33 +67,23 @@ struct GroupTexts {
   std::string document = {};
 };
 
-// A group's row with the texts of its --describe document.
-struct ConfigEntry {
-  GroupRow row;
-  std::string document;                                            // empty: listing or about
-  std::map<std::string, std::string, std::less<>> document_lines;  // by action; absent: about
-};
 
-ConfigEntry config_group(std::string name, GroupTexts texts, std::vector<ConfigAction> actions,
-                         std::string after_help = {}, std::string hidden_alias = {}) {
-  ConfigEntry entry;
+GroupRow config_group(std::string name, GroupTexts texts, std::vector<ConfigAction> actions,
+                      std::string after_help = {}, std::string hidden_alias = {}) {
   std::vector<ActionRow> rows;
   for (ConfigAction& action : actions) {
     std::string record = action.record.empty() ? camel_case(name) + camel_case(action.name) + "Args"
                                                : std::move(action.record);
-    if (!action.texts.document_line.empty()) {
-      entry.document_lines.emplace(action.name, std::move(action.texts.document_line));
-    }
     rows.push_back(ActionRow{std::move(action.name), std::move(action.about), std::move(record),
                              std::move(action.options), std::move(action.texts.description),
-                             std::move(action.request)});
+                             std::move(action.request), std::move(action.texts.document_line)});
   }
-  entry.row = make_group(std::move(name), std::move(texts.about), LowLevelFamily::BucketConfig,
-                         std::move(rows), std::move(after_help));
-  entry.row.hidden_alias = std::move(hidden_alias);
-  entry.row.listing = std::move(texts.listing);
-  entry.document = std::move(texts.document);
-  return entry;
+  GroupRow group = make_group(std::move(name), std::move(texts.about), LowLevelFamily::BucketConfig,
+                              std::move(rows), std::move(after_help));
+  group.hidden_alias = std::move(hidden_alias);
+  group.listing = std::move(texts.listing);
+  group.document = std::move(texts.document);
+  return group;
 }
 
 // The examples of a group whose get, set and delete take the bucket, the
@@ -152,8 +140,8 @@ std::vector<OptionRow> acl_set_options() {
   });
 }
 
-std::vector<ConfigEntry> make_entries() {
-  std::vector<ConfigEntry> groups;
+std::vector<GroupRow> make_groups() {
+  std::vector<GroupRow> groups;
   groups.push_back(config_group(
       "quota", {"Bucket storage quota"},
       {set_body("Set bucket quota", "PutBucketQuota",
@@ -398,39 +386,8 @@ std::vector<ConfigEntry> make_entries() {
   return groups;
 }
 
-const std::vector<ConfigEntry>& config_entries() {
-  static const std::vector<ConfigEntry> entries = make_entries();
-  return entries;
-}
-
-const ConfigEntry* entry_of(const GroupRow& group) {
-  for (const ConfigEntry& entry : config_entries()) {
-    if (entry.row.name == group.name) return &entry;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
-std::vector<GroupRow> bucket_config_group_rows() {
-  std::vector<GroupRow> rows;
-  for (const ConfigEntry& entry : config_entries()) rows.push_back(entry.row);
-  return rows;
-}
-
-std::string_view config_group_document_text(const GroupRow& group) {
-  const ConfigEntry* entry = entry_of(group);
-  if (entry && !entry->document.empty()) return entry->document;
-  return group.listing.empty() ? std::string_view(group.about) : std::string_view(group.listing);
-}
-
-std::string_view config_action_document_line(const GroupRow& group, const ActionRow& action) {
-  if (const ConfigEntry* entry = entry_of(group)) {
-    if (auto found = entry->document_lines.find(action.name); found != entry->document_lines.end()) {
-      return found->second;
-    }
-  }
-  return action.about;
-}
+std::vector<GroupRow> bucket_config_group_rows() { return make_groups(); }
 
 }  // namespace zib::jovzib::cli

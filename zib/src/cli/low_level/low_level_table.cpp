@@ -191,6 +191,18 @@ std::string_view describe_text(const ActionRow& action) {
   return action.description.empty() ? action.about : action.description;
 }
 
+std::string_view group_listing(const GroupRow& group) {
+  return group.listing.empty() ? std::string_view(group.about) : std::string_view(group.listing);
+}
+
+std::string_view group_document_text(const GroupRow& group) {
+  return group.document.empty() ? group_listing(group) : std::string_view(group.document);
+}
+
+std::string_view action_document_line(const ActionRow& action) {
+  return action.document_line.empty() ? std::string_view(action.about) : std::string_view(action.document_line);
+}
+
 std::string core_group_description(std::string_view group) { return camel_case(group) + " Core APIs"; }
 
 GroupRow make_group(std::string name, std::string about,

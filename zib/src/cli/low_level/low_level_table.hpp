@@ -72,6 +72,9 @@ struct ActionRow {
   // it beside the help line (the object group); empty otherwise.
   std::string description{};
   ActionRequest request{};
+  // The action's line in its group's --describe document, where it reads
+  // otherwise than `about`; empty otherwise.
+  std::string document_line{};
 };
 
 // Which handler family a group belongs to.
@@ -88,6 +91,9 @@ struct GroupRow {
   // The group's line in the set's top-level command table, where it reads
   // otherwise than `about` ("Bucket CORS configuration"); empty: `about`.
   std::string listing{};
+  // The description of the group's --describe document, where it reads
+  // otherwise than `listing` (or `about`); empty otherwise.
+  std::string document{};
 };
 
 // Option ids of the shared bucket selector.
@@ -133,6 +139,17 @@ ActionRequest entry_request(std::string_view group, std::string_view action);
 // The text of an action's describe record: its longer description where it
 // has one, else its help line.
 std::string_view describe_text(const ActionRow& action);
+
+// The group's line in the top-level table: `listing`, else `about`.
+std::string_view group_listing(const GroupRow& group);
+
+// The description of the group's --describe document: `document`, else its
+// top-level line.
+std::string_view group_document_text(const GroupRow& group);
+
+// The action's line in its group's --describe document: `document_line`,
+// else `about`.
+std::string_view action_document_line(const ActionRow& action);
 
 // "{Group} Core APIs": the description of a core group's describe record.
 std::string core_group_description(std::string_view group);

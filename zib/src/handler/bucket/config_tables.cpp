@@ -3,7 +3,7 @@
 #include <cassert>
 #include <utility>
 
-#include "zib/src/cli/low_level/bucket_config_documents.hpp"
+#include "zib/src/cli/low_level/low_level_table.hpp"
 #include "zib/src/handler/bucket/config_bodies.hpp"
 #include "zib/src/handler/targets/request_input.hpp"
 
@@ -490,9 +490,9 @@ json describe_config_group(const ConfigGroup& group) {
   const cli::GroupRow& entry = entry_of(group);
   std::vector<SubcommandText> subcommands;
   for (const ConfigActionRow& action : group.actions) {
-    subcommands.push_back({action.name, cli::config_action_document_line(entry, entry_of(group, action))});
+    subcommands.push_back({action.name, cli::action_document_line(entry_of(group, action))});
   }
-  return describe_group(group_label(group), cli::config_group_document_text(entry), subcommands);
+  return describe_group(group_label(group), cli::group_document_text(entry), subcommands);
 }
 
 Result<BucketConfigOperation> build_config_operation(const ConfigGroup& group,

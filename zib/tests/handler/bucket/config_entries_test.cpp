@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "zib/src/cli/low_level/bucket_config_documents.hpp"
 #include "zib/src/cli/low_level/low_level_table.hpp"
 #include "zib/src/handler/bucket/config_tables.hpp"
 #include "zib/src/registry/capability_rows.hpp"
@@ -100,7 +99,7 @@ TEST(ConfigEntries, TheTopLevelLineIsTheListingOrTheHelp) {
   for (const cli::GroupRow* group : config_entry_groups()) {
     const auto row = registry::find_command_group(group->name);
     ASSERT_TRUE(row) << group->name;
-    EXPECT_EQ(row->description, group->listing.empty() ? group->about : group->listing) << group->name;
+    EXPECT_EQ(row->description, cli::group_listing(*group)) << group->name;
     EXPECT_NE(group->listing, group->about) << group->name;
   }
   EXPECT_EQ(cli::find_low_level_group("cors")->listing, "Bucket CORS configuration");
@@ -135,8 +134,8 @@ TEST(ConfigEntries, DocumentsAndDescribeRecordsReadTheEntrysTexts) {
     ASSERT_NE(group, nullptr) << c.group;
     const cli::ActionRow* action = cli::find_low_level_action(*group, c.action);
     ASSERT_NE(action, nullptr) << c.group << " " << c.action;
-    EXPECT_EQ(cli::config_group_document_text(*group), c.document) << c.group;
-    EXPECT_EQ(cli::config_action_document_line(*group, *action), c.line) << c.group;
+    EXPECT_EQ(cli::group_document_text(*group), c.document) << c.group;
+    EXPECT_EQ(cli::action_document_line(*action), c.line) << c.group;
 
     const auto* shapes = bucket_config::find_config_group(c.group);
     ASSERT_NE(shapes, nullptr) << c.group;
