@@ -6,6 +6,7 @@
 #include "platform/cli/option_rows.hpp"
 #include "platform/cli/record_fields.hpp"
 #include "zib/src/cli/shared_rows.hpp"
+#include "zib/src/cli/utility_command_texts.hpp"
 
 namespace zib::jovzib::cli {
 namespace {
@@ -347,7 +348,7 @@ Expected<SkillCommand, ParseError> zib_skill_command_from_matches(const Matches&
 
 void zib_doctor_args_augment(CommandDef& command) {
   define_option_set(command, kDoctorRows, "DoctorArgs", kDoctorExamples);
-  command.about("Environment diagnostics");
+  command.about(std::string(utility_command_texts("doctor").summary));
 }
 
 Expected<DoctorArgs, ParseError> zib_doctor_args_from_matches(const Matches& matches) {

@@ -8,6 +8,7 @@
 #include "platform/cli/command_list.hpp"
 #include "platform/text/ascii_case.hpp"
 #include "zib/src/cli/high_level_texts.hpp"
+#include "zib/src/cli/utility_command_texts.hpp"
 
 namespace zib::jovzib::cli {
 namespace {
@@ -65,19 +66,19 @@ const auto kHighLevelCommands = std::to_array<ZibCommandRow>({
 });
 
 const auto kUtilityCommands = std::to_array<ZibCommandRow>({
-    {"capabilities", "Discover CLI capabilities", zib_capabilities_args_augment,
+    {"capabilities", utility_command_texts("capabilities").summary, zib_capabilities_args_augment,
      read_as_command<CapabilitiesArgs, agent::capabilities_args_from_matches>},
-    {"api", "Raw API passthrough", zib_api_args_augment,
+    {"api", utility_command_texts("api").summary, zib_api_args_augment,
      read_as_command<ApiArgs, agent::api_args_from_matches>},
-    {"config", "Configuration management", zib_config_command_augment,
+    {"config", utility_command_texts("config").summary, zib_config_command_augment,
      read_as_command<ConfigCommand, zib_config_command_from_matches>},
-    {"completion", "Generate shell completion", completion_augment,
+    {"completion", utility_command_texts("completion").summary, completion_augment,
      read_as_command<CompletionArgs, agent::completion_args_from_matches>},
-    {"serve", "Start MCP server", serve_augment,
+    {"serve", utility_command_texts("serve").summary, serve_augment,
      read_as_command<ServeArgs, zib_serve_args_from_matches>},
-    {"skill", "Manage/export skill metadata", skill_augment,
+    {"skill", utility_command_texts("skill").summary, skill_augment,
      read_as_command<SkillCommand, zib_skill_command_from_matches>},
-    {"doctor", "Environment diagnostics", zib_doctor_args_augment,
+    {"doctor", utility_command_texts("doctor").summary, zib_doctor_args_augment,
      read_as_command<DoctorArgs, zib_doctor_args_from_matches>},
 });
 

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "zib/src/cli/high_level_texts.hpp"
+#include "zib/src/cli/low_level/low_level_table.hpp"
+#include "zib/src/cli/utility_command_texts.hpp"
 #include "zib/src/registry/command_tree.hpp"
 
 namespace zib::jovzib::registry {
@@ -12,75 +14,42 @@ namespace {
 
 constexpr std::string_view kSetWord = "jov-zib";
 
-constexpr CommandLayer kHigh = CommandLayer::HighLevel;
-constexpr CommandLayer kLow = CommandLayer::LowLevel;
-constexpr CommandLayer kMeta = CommandLayer::Meta;
+// The category of a low-level group's family.
+std::string_view family_category(cli::LowLevelFamily family) {
+  switch (family) {
+    case cli::LowLevelFamily::Object:
+    case cli::LowLevelFamily::Bucket:
+    case cli::LowLevelFamily::Multipart:
+    case cli::LowLevelFamily::Turbo:
+      return "core";
+    case cli::LowLevelFamily::BucketConfig:
+      return "bucket_config";
+    case cli::LowLevelFamily::Advanced:
+      return "advanced";
+  }
+  return "core";
+}
 
-constexpr CommandGroupRow kRows[] = {
-    {"cp", "high_level", cli::high_level_texts("cp").listing, kHigh},
-    {"mv", "high_level", cli::high_level_texts("mv").listing, kHigh},
-    {"sync", "high_level", cli::high_level_texts("sync").listing, kHigh},
-    {"mb", "high_level", cli::high_level_texts("mb").listing, kHigh},
-    {"rb", "high_level", cli::high_level_texts("rb").listing, kHigh},
-    {"mkdir", "high_level", cli::high_level_texts("mkdir").listing, kHigh},
-    {"rm", "high_level", cli::high_level_texts("rm").listing, kHigh},
-    {"ls", "high_level", cli::high_level_texts("ls").listing, kHigh},
-    {"stat", "high_level", cli::high_level_texts("stat").listing, kHigh},
-    {"du", "high_level", cli::high_level_texts("du").listing, kHigh},
-    {"find", "high_level", cli::high_level_texts("find").listing, kHigh},
-    {"cat", "high_level", cli::high_level_texts("cat").listing, kHigh},
-    {"put", "high_level", cli::high_level_texts("put").listing, kHigh},
-    {"presign", "high_level", cli::high_level_texts("presign").listing, kHigh},
-    {"restore", "high_level", cli::high_level_texts("restore").listing, kHigh},
-    {"bucket", "core", "Bucket Core APIs", kLow},
-    {"object", "core", "Object Core APIs", kLow},
-    {"multipart", "core", "Multipart Core APIs", kLow},
-    {"turbo", "core", "Turbo append upload APIs", kLow},
-    {"quota", "bucket_config", "Bucket storage quota", kLow},
-    {"policy", "bucket_config", "Bucket policy management", kLow},
-    {"lifecycle", "bucket_config", "Lifecycle rule management", kLow},
-    {"storageclass", "bucket_config", "Bucket default storage class", kLow},
-    {"cors", "bucket_config", "Bucket CORS configuration", kLow},
-    {"versioning", "bucket_config", "Bucket versioning configuration", kLow},
-    {"replication", "bucket_config", "Cross-region replication", kLow},
-    {"encryption", "bucket_config", "Bucket encryption configuration", kLow},
-    {"custom-domain", "bucket_config", "Custom domain binding", kLow},
-    {"notification", "bucket_config", "Event notification configuration", kLow},
-    {"website", "bucket_config", "Static website hosting", kLow},
-    {"mirror", "bucket_config", "Mirror back-to-source rules", kLow},
-    {"inventory", "bucket_config", "Bucket inventory configuration", kLow},
-    {"tagging", "bucket_config", "Bucket tagging management", kLow},
-    {"acl", "bucket_config", "Bucket ACL management", kLow},
-    {"rename", "bucket_config", "Bucket RenameObject configuration", kLow},
-    {"real-time-log", "bucket_config", "Real-time log analysis", kLow},
-    {"access-monitor", "bucket_config", "Access monitoring configuration", kLow},
-    {"worm", "bucket_config", "WORM / object lock configuration", kLow},
-    {"trash", "bucket_config", "Bucket trash configuration", kLow},
-    {"payment", "bucket_config", "Requester pays configuration", kLow},
-    {"logging", "bucket_config", "Access log storage configuration", kLow},
-    {"intelligent-tiering", "bucket_config", "Intelligent tiering configuration", kLow},
-    {"transfer-acceleration", "bucket_config", "Transfer acceleration configuration", kLow},
-    {"cdn-notification", "bucket_config", "CDN notification configuration", kLow},
-    {"https-config", "bucket_config", "HTTPS/TLS configuration", kLow},
-    {"pay-by-traffic", "bucket_config", "Pay-by-traffic configuration", kLow},
-    {"max-age", "bucket_config", "Max-age cache configuration", kLow},
-    {"redundancy-transition", "bucket_config", "Data redundancy transition", kLow},
-    {"data-process", "advanced", "Advanced data processing APIs", kLow},
-    {"object-set", "advanced", "Advanced object set APIs", kLow},
-    {"accelerator", "advanced", "Advanced accelerator control APIs", kLow},
-    {"mrap", "advanced", "Multi-region access point APIs", kLow},
-    {"ap", "advanced", "Access point APIs", kLow},
-    {"cap", "advanced", "Converged access point APIs", kLow},
-    {"dataset", "advanced", "Intelligent retrieval dataset APIs", kLow},
-    {"control", "advanced", "Advanced control APIs", kLow},
-    {"capabilities", "utilities", "Discover CLI capabilities", kMeta},
-    {"api", "utilities", "Inspect API metadata", kMeta},
-    {"config", "utilities", "Configuration management", kMeta},
-    {"completion", "utilities", "Generate shell completion", kMeta},
-    {"serve", "utilities", "Start MCP server", kMeta},
-    {"skill", "utilities", "Manage/export skill metadata", kMeta},
-    {"doctor", "utilities", "Environment diagnostics", kMeta},
-};
+// The table, in the set's command order: the high-level commands, the
+// low-level groups and the utilities, each row read from its command's entry.
+std::vector<CommandGroupRow> make_rows() {
+  std::vector<CommandGroupRow> rows;
+  for (const cli::HighLevelTexts& texts : cli::kHighLevelTexts) {
+    rows.push_back({texts.word, "high_level", texts.listing, CommandLayer::HighLevel});
+  }
+  for (const cli::GroupRow& group : cli::low_level_groups()) {
+    rows.push_back({group.name, family_category(group.family), cli::group_listing(group), CommandLayer::LowLevel});
+  }
+  for (const cli::UtilityCommandTexts& texts : cli::kUtilityCommandTexts) {
+    rows.push_back({texts.word, "utilities", texts.top_level_line(), CommandLayer::Meta});
+  }
+  return rows;
+}
+
+const std::vector<CommandGroupRow>& rows_of_table() {
+  static const std::vector<CommandGroupRow> rows = make_rows();
+  return rows;
+}
 
 std::string full_command(std::string_view name) {
   return std::string(kSetWord) + " " + std::string(name);
@@ -132,11 +101,11 @@ std::string_view command_layer_name(CommandLayer layer) {
   return "meta";
 }
 
-std::span<const CommandGroupRow> command_group_rows() { return kRows; }
+std::span<const CommandGroupRow> command_group_rows() { return rows_of_table(); }
 
 std::optional<CommandTreeGroup> find_command_group(std::string_view text) {
   text = canonical_group_word(text);
-  for (const CommandGroupRow& row : kRows) {
+  for (const CommandGroupRow& row : command_group_rows()) {
     if (row.name == text || full_command(row.name) == text) return group_of(row);
   }
   return std::nullopt;
@@ -144,7 +113,7 @@ std::optional<CommandTreeGroup> find_command_group(std::string_view text) {
 
 bool is_known_group_or_category(std::string_view text) {
   text = canonical_group_word(text);
-  for (const CommandGroupRow& row : kRows) {
+  for (const CommandGroupRow& row : command_group_rows()) {
     if (row.name == text || row.category == text || full_command(row.name) == text) return true;
   }
   return false;
@@ -184,7 +153,7 @@ std::string public_example_text(std::string_view example, std::string_view prefi
 
 nlohmann::json describe_root_command() {
   nlohmann::json groups = nlohmann::json::array();
-  for (const CommandGroupRow& row : kRows) {
+  for (const CommandGroupRow& row : command_group_rows()) {
     CommandTreeGroup group = group_of(row);
     groups.push_back({{"name", group.name},
                       {"command", group.command},

@@ -139,8 +139,8 @@ TEST(LeafRisks, TheEntryOfAFewLeavesSaysWhetherTheyDeleteData) {
     EXPECT_EQ(safety->risk, c.risk) << c.command;
     EXPECT_EQ(safety->deletes_data, c.deletes_data) << c.command;
   }
-  // The object, multipart and bucket leaves among them state it in their entry.
-  EXPECT_EQ(stated, 6u);
+  // Every leaf among them states it in its entry.
+  EXPECT_EQ(stated, std::size(cases));
   // A high-level command keeps the field in its curated row.
   for (std::string_view command : {"jov-zib rm", "jov-zib rb", "jov-zib mv", "jov-zib sync"}) {
     EXPECT_TRUE(command_deletes_data(command)) << command;
