@@ -3,7 +3,7 @@
 // The pieces a high-level command's traits are built from before anything is
 // sent: the fixed metadata of its entry, its target, its output switches and
 // the checks cp, mv and sync share. Each command builds its own traits beside
-// its run (`plan_high_level` in the command's header); those checks are the
+// its run (`plan_high_level_command` in the command's header); those checks are the
 // first validation of every high-level command.
 
 #include <string>

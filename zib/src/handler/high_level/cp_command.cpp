@@ -291,7 +291,7 @@ TransferCommandResult run_recursive_cp(const agent::GlobalArgs& args, const ZibR
 
 }  // namespace
 
-TransferCommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+TransferCommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                      const infra::ZibClient& client, const cli::CpArgs& cp) {
   return cp.recursive ? run_recursive_cp(args, runtime, client, cp) : run_single_cp(args, runtime, client, cp);
 }
@@ -315,7 +315,7 @@ std::optional<InterruptibleTransfer> interruptible_transfer(const cli::CpArgs& c
   return remote_transfer(label, cp, advice);
 }
 
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::CpArgs& cp) {
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::CpArgs& cp) {
   auto spec = transfer_traits("cp", cp, cp.recursive, run);
   if (!spec) return spec;
   spec->risk_level = cp.force ? agent::RiskLevel::Medium : agent::RiskLevel::Low;

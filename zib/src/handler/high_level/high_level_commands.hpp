@@ -1,23 +1,18 @@
 #pragma once
 
 // The fifteen high-level commands, in the set's order. Each command's header
-// declares, beside its run, what the entry and the dispatcher ask of it:
-//   plan_high_level(run, options)                    every command: its traits,
-//       built and checked before anything is sent;
-//   run_high_level(args, runtime, client, options)   every command;
-//   run_without_client(args, runtime, options)        cp, mv and sync: the run
-//       between local paths, nothing when the command needs the service;
-//   bandwidth_limit(options)                          cp and sync;
-//   interruptible_transfer(options, label)            cp, mv, sync, put and cat:
-//       what the Ctrl-C line names;
-//   dry_run_scan_target(options, traits)              sync, rm and rb: what
-//       the dry run lists to estimate the impact.
-// A command in the list without traits or a run does not compile.
+// declares, beside its run, the hooks the entry and the dispatcher ask of it
+// (described in handler_common/high_level_dispatch.hpp): every command its
+// run and its traits; cp, mv and sync their run between local paths; cp and
+// sync their --bandwidth-limit; cp, mv, sync, put and cat what their Ctrl-C
+// line names; sync, rm and rb what their dry run lists to estimate the
+// impact.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "handler_common/high_level_dispatch.hpp"
 #include "platform/base/type_list.hpp"
 #include "zib/src/cli/zib_command.hpp"
 #include "zib/src/handler/high_level/interruptible_transfer.hpp"
@@ -38,36 +33,15 @@ using HighLevelCommands =
 HandlerResult<HighLevelCommandTraits> build_high_level_command_traits(const agent::RunContext& run,
                                                                       const cli::ZibCommand& command);
 
-// The --bandwidth-limit of a command; none for a command without the option.
-template <typename Args>
-std::optional<std::string> bandwidth_limit_of(const Args& options) {
-  if constexpr (requires { bandwidth_limit(options); }) {
-    return bandwidth_limit(options);
-  } else {
-    return std::nullopt;
-  }
-}
-
-// What the Ctrl-C line of a command names; none for a command that moves no
-// data.
-template <typename Args>
-std::optional<InterruptibleTransfer> interruptible_transfer_of(const Args& options, std::string_view label) {
-  if constexpr (requires { interruptible_transfer(options, label); }) {
-    return interruptible_transfer(options, label);
-  } else {
-    return std::nullopt;
-  }
-}
-
-// What the dry run of a command lists to estimate its impact; none for a
-// command whose dry run sends nothing.
-template <typename Args>
-std::optional<DryRunScan> dry_run_scan_target_of(const Args& options, const HighLevelCommandTraits& traits) {
-  if constexpr (requires { dry_run_scan_target(options, traits); }) {
-    return dry_run_scan_target(options, traits);
-  } else {
-    return std::nullopt;
-  }
-}
+// The optional hooks by name, for handler_common::optional_hook.
+inline constexpr auto run_without_client_hook = [](const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                                   const auto& options)
+    -> decltype(run_without_client(args, runtime, options)) { return run_without_client(args, runtime, options); };
+inline constexpr auto bandwidth_limit_hook =
+    [](const auto& options) -> decltype(bandwidth_limit(options)) { return bandwidth_limit(options); };
+inline constexpr auto interruptible_transfer_hook = [](const auto& options, std::string_view label)
+    -> decltype(interruptible_transfer(options, label)) { return interruptible_transfer(options, label); };
+inline constexpr auto dry_run_preview_hook = [](const auto& options, const HighLevelCommandTraits& traits)
+    -> decltype(dry_run_preview(options, traits)) { return dry_run_preview(options, traits); };
 
 }  // namespace zib::jovzib::handler

@@ -219,7 +219,9 @@ platform::Expected<int, agent::CliError> handle_zib_high_level_command(const age
   if (!traversal) return platform::Unexpected(traversal.error());
   if (args.dry_run) {
     const auto scan =
-        std::visit([&](const auto& options) { return dry_run_scan_target_of(options, *spec); }, command);
+        std::visit([&](const auto& options) {
+          return handler_common::optional_hook<DryRunScan>(dry_run_preview_hook, options, *spec);
+        }, command);
     return dry_run(args, *spec, *traversal, scan);
   }
   if (auto guarded = run_guards(args, *spec, *traversal); !guarded) return guarded;
@@ -227,7 +229,9 @@ platform::Expected<int, agent::CliError> handle_zib_high_level_command(const age
   // compatibility set).
   const std::string shown = current_display_command(args.run, label);
   const auto transfer =
-      std::visit([&](const auto& options) { return interruptible_transfer_of(options, shown); }, command);
+      std::visit([&](const auto& options) {
+        return handler_common::optional_hook<InterruptibleTransfer>(interruptible_transfer_hook, options, shown);
+      }, command);
   if (!transfer) return dispatch_zib_high_level_command(args, command);
   const handler_common::TransferInterruption interruption;
   return interruption.conclude(dispatch_zib_high_level_command(args, command), transfer->what, transfer->advice,

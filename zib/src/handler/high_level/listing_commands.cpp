@@ -61,7 +61,7 @@ infra::ClientResult<bool> detect_bucket_type(const infra::ZibClient& client, std
   return platform::ascii_lower((*data)["bucket_type"].get<std::string>()) == "hns";
 }
 
-CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
                              const cli::FindArgs& find) {
   const std::string label = set_command(args.run, "find");
   auto target = resolve_high_level_target(find.path, find.bucket, find.key, label);
@@ -113,7 +113,7 @@ CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, c
   return 0;
 }
 
-CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
                              const cli::DuArgs& du) {
   if (auto checked = validate_du_top_k(du.top_k); !checked) return platform::Unexpected(checked.error());
   const std::string label = set_command(args.run, "du");
@@ -168,7 +168,7 @@ CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& ru
   return 0;
 }
 
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::DuArgs& du) {
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::DuArgs& du) {
   auto spec = read_traits(run, "du", du, true);
   if (!spec) return spec;
   spec->execution_mode = "recursive";
@@ -177,7 +177,7 @@ HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& r
   return spec;
 }
 
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::FindArgs& find) {
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::FindArgs& find) {
   auto spec = read_traits(run, "find", find, true);
   if (!spec) return spec;
   if (find.size) {

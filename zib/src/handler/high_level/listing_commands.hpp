@@ -13,12 +13,12 @@ infra::ClientResult<bool> detect_bucket_type(const infra::ZibClient& client, std
 
 // Lists up to --list-concurrency (else the profile's, else 4) prefix levels
 // at once.
-CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                              const infra::ZibClient& client, const cli::DuArgs& du);
 // The traits of du and of find, checked before anything is sent.
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::DuArgs& du);
-CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::DuArgs& du);
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                              const infra::ZibClient& client, const cli::FindArgs& find);
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::FindArgs& find);
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::FindArgs& find);
 
 }  // namespace zib::jovzib::handler

@@ -667,7 +667,7 @@ TransferCommandResult run_local_mv(const agent::GlobalArgs& args, const ZibRunti
 
 }  // namespace
 
-TransferCommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+TransferCommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                      const infra::ZibClient& client, const cli::MvArgs& mv) {
   return mv.recursive ? run_recursive_mv(args, runtime, client, mv) : run_single_mv(args, runtime, client, mv);
 }
@@ -682,7 +682,7 @@ std::optional<InterruptibleTransfer> interruptible_transfer(const cli::MvArgs& m
   return remote_transfer(label, mv, handler_common::ResumeAdvice::None);
 }
 
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::MvArgs& mv) {
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::MvArgs& mv) {
   auto spec = transfer_traits("mv", mv, mv.recursive, run);
   if (!spec) return spec;
   spec->risk_level = agent::RiskLevel::Critical;

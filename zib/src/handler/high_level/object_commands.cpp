@@ -142,7 +142,7 @@ platform::Expected<void, CliError> write_manifest_rows(const agent::RunContext& 
                                 run.set);
 }
 
-CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
                              const cli::LsArgs& ls) {
   if (auto checked = check_ls_max_keys(args.run, ls.max_keys); !checked) return platform::Unexpected(checked.error());
   if (!ls.path && !ls.bucket) return list_all_buckets(args, client, ls);
@@ -209,7 +209,7 @@ CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, c
   return 0;
 }
 
-CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
                              const cli::StatArgs& stat) {
   auto uri = target_uri(stat, set_command(args.run, "stat"), true);
   if (!uri) return platform::Unexpected(uri.error());
@@ -230,7 +230,7 @@ std::optional<InterruptibleTransfer> interruptible_transfer(const cli::CatArgs& 
   return object_transfer(label, cat, handler_common::ResumeAdvice::NothingLeft);
 }
 
-CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
                              const cli::CatArgs& cat) {
   auto uri = target_uri(cat, set_command(args.run, "cat"), false);
   if (!uri) return platform::Unexpected(uri.error());
@@ -272,7 +272,7 @@ CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, c
   return 0;
 }
 
-CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
                              const cli::PresignArgs& presign) {
   auto uri = target_uri(presign, set_command(args.run, "presign"), false);
   if (!uri) return platform::Unexpected(uri.error());
@@ -311,7 +311,7 @@ CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, c
   return 0;
 }
 
-CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
                              const cli::MbArgs& mb) {
   if (auto valid = validate_choice("bucket-type", mb.bucket_type, {"fns", "hns"}); !valid) {
     return platform::Unexpected(valid.error());
@@ -339,7 +339,7 @@ CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& ru
   return print(args, relabeled(*created, set_command(args.run, "mb")));
 }
 
-CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
                              const cli::RbArgs& rb) {
   auto bucket = parse_bucket_target(rb.bucket);
   if (!bucket) return platform::Unexpected(bucket.error());
@@ -348,7 +348,7 @@ CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, c
   return print(args, relabeled(*deleted, set_command(args.run, "rb")));
 }
 
-CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
                              const cli::MkdirArgs& mkdir) {
   auto target = mkdir_target(mkdir.path, mkdir.bucket, mkdir.key, set_command(args.run, "mkdir"));
   if (!target) return platform::Unexpected(target.error());
@@ -381,7 +381,7 @@ CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, c
   return 0;
 }
 
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::LsArgs& ls) {
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::LsArgs& ls) {
   if (auto checked = check_ls_max_keys(run, ls.max_keys); !checked) {
     return platform::Unexpected(std::move(checked).error());
   }
@@ -398,23 +398,23 @@ HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& r
   return spec;
 }
 
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::StatArgs& stat) {
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::StatArgs& stat) {
   return read_traits(run, "stat", stat, true);
 }
 
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::CatArgs& cat) {
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::CatArgs& cat) {
   auto spec = read_traits(run, "cat", cat, false);
   if (spec) spec->destination = "stdout";
   return spec;
 }
 
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::PresignArgs& presign) {
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::PresignArgs& presign) {
   auto spec = read_traits(run, "presign", presign, false);
   if (spec) spec->risk_level = agent::RiskLevel::Medium;
   return spec;
 }
 
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::MbArgs& mb) {
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::MbArgs& mb) {
   if (auto bucket = require_bucket_only_target(mb.bucket); !bucket) {
     return platform::Unexpected(std::move(bucket).error());
   }
@@ -423,7 +423,7 @@ HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& r
   return spec;
 }
 
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::RbArgs& rb) {
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::RbArgs& rb) {
   if (auto bucket = require_bucket_only_target(rb.bucket); !bucket) {
     return platform::Unexpected(std::move(bucket).error());
   }
@@ -435,7 +435,7 @@ HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& r
   return spec;
 }
 
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::MkdirArgs& mkdir) {
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::MkdirArgs& mkdir) {
   auto target = mkdir_target(mkdir.path, mkdir.bucket, mkdir.key, set_command(run, "mkdir"));
   if (!target) return platform::Unexpected(std::move(target).error());
   auto spec = base_traits(run, "mkdir");
@@ -448,7 +448,7 @@ HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& r
 }
 
 
-std::optional<DryRunScan> dry_run_scan_target(const cli::RbArgs&, const HighLevelCommandTraits& spec) {
+std::optional<DryRunScan> dry_run_preview(const cli::RbArgs&, const HighLevelCommandTraits& spec) {
   auto bucket = parse_bucket_target(spec.target);
   if (!bucket) return std::nullopt;
   return whole_listing_scan(ZibUri{*bucket, std::nullopt});

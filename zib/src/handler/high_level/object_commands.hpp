@@ -30,35 +30,35 @@ platform::Expected<void, agent::CliError> write_manifest_rows(const agent::RunCo
 
 // Each command's run (handed the runtime and the client whether it reads
 // them or not) and its traits, checked before anything is sent.
-CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                              const infra::ZibClient& client, const cli::LsArgs& ls);
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::LsArgs& ls);
-CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::LsArgs& ls);
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                              const infra::ZibClient& client, const cli::StatArgs& stat);
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::StatArgs& stat);
-CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::StatArgs& stat);
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                              const infra::ZibClient& client, const cli::CatArgs& cat);
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::CatArgs& cat);
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::CatArgs& cat);
 // What the Ctrl-C line of cat names; streamed to standard output, it
 // leaves nothing to remove or resume.
 std::optional<InterruptibleTransfer> interruptible_transfer(const cli::CatArgs& cat, std::string_view label);
-CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                              const infra::ZibClient& client, const cli::PresignArgs& presign);
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run,
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run,
                                                       const cli::PresignArgs& presign);
 // With --region the bucket is made through a client of the profile moved to
 // that region.
-CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                              const infra::ZibClient& client, const cli::MbArgs& mb);
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::MbArgs& mb);
-CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::MbArgs& mb);
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                              const infra::ZibClient& client, const cli::RbArgs& rb);
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::RbArgs& rb);
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::RbArgs& rb);
 // What its dry run lists to estimate its impact: the bucket's objects.
-std::optional<DryRunScan> dry_run_scan_target(const cli::RbArgs& rb, const HighLevelCommandTraits& traits);
-CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+std::optional<DryRunScan> dry_run_preview(const cli::RbArgs& rb, const HighLevelCommandTraits& traits);
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                              const infra::ZibClient& client, const cli::MkdirArgs& mkdir);
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run,
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run,
                                                       const cli::MkdirArgs& mkdir);
 
 }  // namespace zib::jovzib::handler

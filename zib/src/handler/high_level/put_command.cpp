@@ -181,7 +181,7 @@ HandlerResult<void> abort_put_multipart_upload(const infra::ZibClient& client, a
   return {};
 }
 
-TransferCommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+TransferCommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                      const infra::ZibClient& client, const cli::PutArgs& put) {
   auto setup = prepare_put(args, runtime, put);
   if (!setup) return Unexpected(std::move(setup).error());
@@ -216,7 +216,7 @@ std::optional<InterruptibleTransfer> interruptible_transfer(const cli::PutArgs& 
   return InterruptibleTransfer{std::string(label) + " " + put.path.value_or(""), handler_common::ResumeAdvice::None};
 }
 
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::PutArgs& put) {
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::PutArgs& put) {
   auto spec = read_traits(run, "put", put, false);
   if (!spec) return spec;
   if (auto options = validate_object_write_options(put.content_type, put.storage_class,

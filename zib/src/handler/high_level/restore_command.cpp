@@ -184,7 +184,7 @@ platform::Expected<std::vector<std::string>, CliError> read_restore_manifest(con
   return keys;
 }
 
-RestoreResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
+RestoreResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
                              const cli::RestoreArgs& restore) {
   if (auto scope = check_restore_version_scope(restore); !scope) return platform::Unexpected(scope.error());
   auto target = resolve_high_level_target(restore.path, restore.bucket, restore.key, kRestoreLabel);
@@ -196,7 +196,7 @@ RestoreResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& ru
   return restore_planned(*batch);
 }
 
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::RestoreArgs& restore) {
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::RestoreArgs& restore) {
   auto spec = read_traits(run, "restore", restore, restore.recursive);
   if (!spec) return spec;
   const bool batch = restore.recursive || restore.manifest.has_value();

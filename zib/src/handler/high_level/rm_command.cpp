@@ -176,7 +176,7 @@ CommandResult delete_planned(const RmContext& context, ScanSpinner& spinner) {
 
 }  // namespace
 
-CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
                              const cli::RmArgs& rm) {
   auto target =
       resolve_high_level_target(rm.path, rm.bucket, rm.key, current_display_command(args.run, kRmLabel));
@@ -204,7 +204,7 @@ CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& ru
   return delete_planned(*context, spinner);
 }
 
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::RmArgs& rm) {
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::RmArgs& rm) {
   auto target = resolved_target(rm, set_command(run, "rm"), rm.recursive);
   if (!target) return platform::Unexpected(std::move(target).error());
   auto spec = base_traits(run, "rm");
@@ -221,7 +221,7 @@ HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& r
 }
 
 
-std::optional<DryRunScan> dry_run_scan_target(const cli::RmArgs& rm, const HighLevelCommandTraits& spec) {
+std::optional<DryRunScan> dry_run_preview(const cli::RmArgs& rm, const HighLevelCommandTraits& spec) {
   auto address = scanned_address(spec.source ? *spec.source : spec.target);
   if (!address) return std::nullopt;
   return rm_delete_scan(rm, *address);

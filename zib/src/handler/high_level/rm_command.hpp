@@ -18,11 +18,11 @@ namespace zib::jovzib::handler {
 
 // The exit code (1 when a recursive run recorded a failed item) after the
 // envelope was printed, or the error that ended the command.
-platform::Expected<int, agent::CliError> run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+platform::Expected<int, agent::CliError> run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                                         const infra::ZibClient& client, const cli::RmArgs& rm);
 // Its traits, checked before anything is sent.
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::RmArgs& rm);
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::RmArgs& rm);
 // What its dry run lists to estimate its impact: the objects it would delete.
-std::optional<DryRunScan> dry_run_scan_target(const cli::RmArgs& rm, const HighLevelCommandTraits& traits);
+std::optional<DryRunScan> dry_run_preview(const cli::RmArgs& rm, const HighLevelCommandTraits& traits);
 
 }  // namespace zib::jovzib::handler

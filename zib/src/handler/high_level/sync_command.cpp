@@ -513,7 +513,7 @@ std::optional<InterruptibleTransfer> interruptible_transfer(const cli::SyncArgs&
   return remote_transfer(label, sync, handler_common::ResumeAdvice::RunAgain);
 }
 
-TransferCommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+TransferCommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                      const infra::ZibClient& client, const cli::SyncArgs& sync) {
   const bool show = progress_display_enabled(args, runtime.profile, sync.progress, sync.no_progress);
   auto settings = resolve_sync_transfer_settings(sync, runtime.profile);
@@ -559,7 +559,7 @@ TransferCommandResult run_high_level(const agent::GlobalArgs& args, const ZibRun
   return counts->failed > 0 ? 1 : 0;
 }
 
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::SyncArgs& sync) {
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::SyncArgs& sync) {
   auto spec = transfer_traits("sync", sync, true, run);
   if (!spec) return spec;
   spec->destination = sync.destination;
@@ -575,7 +575,7 @@ HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& r
 }
 
 
-std::optional<DryRunScan> dry_run_scan_target(const cli::SyncArgs&, const HighLevelCommandTraits& spec) {
+std::optional<DryRunScan> dry_run_preview(const cli::SyncArgs&, const HighLevelCommandTraits& spec) {
   auto address = scanned_address(spec.source ? *spec.source : spec.target);
   if (!address) return std::nullopt;
   return whole_listing_scan(*address);

@@ -40,35 +40,35 @@ using TransferCommandResult = platform::Expected<int, agent::CliError>;
 // cp, put, mv and sync: each one's run, its traits (checked before anything
 // is sent), and what else the entry and the dispatcher ask of it (see
 // high_level_commands.hpp).
-TransferCommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+TransferCommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                      const infra::ZibClient& client, const cli::CpArgs& cp);
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::CpArgs& cp);
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::CpArgs& cp);
 std::optional<TransferCommandResult> run_without_client(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                                         const cli::CpArgs& cp);
 std::optional<std::string> bandwidth_limit(const cli::CpArgs& cp);
 std::optional<InterruptibleTransfer> interruptible_transfer(const cli::CpArgs& cp, std::string_view label);
 
-TransferCommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+TransferCommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                      const infra::ZibClient& client, const cli::PutArgs& put);
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::PutArgs& put);
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::PutArgs& put);
 std::optional<InterruptibleTransfer> interruptible_transfer(const cli::PutArgs& put, std::string_view label);
 
-TransferCommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+TransferCommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                      const infra::ZibClient& client, const cli::MvArgs& mv);
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::MvArgs& mv);
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::MvArgs& mv);
 std::optional<TransferCommandResult> run_without_client(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                                         const cli::MvArgs& mv);
 std::optional<InterruptibleTransfer> interruptible_transfer(const cli::MvArgs& mv, std::string_view label);
 
-TransferCommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+TransferCommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                      const infra::ZibClient& client, const cli::SyncArgs& sync);
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::SyncArgs& sync);
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::SyncArgs& sync);
 std::optional<TransferCommandResult> run_without_client(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                                         const cli::SyncArgs& sync);
 std::optional<std::string> bandwidth_limit(const cli::SyncArgs& sync);
 std::optional<InterruptibleTransfer> interruptible_transfer(const cli::SyncArgs& sync, std::string_view label);
 // What its dry run lists to estimate its impact: the objects it would copy.
-std::optional<DryRunScan> dry_run_scan_target(const cli::SyncArgs& sync, const HighLevelCommandTraits& traits);
+std::optional<DryRunScan> dry_run_preview(const cli::SyncArgs& sync, const HighLevelCommandTraits& traits);
 
 // Standard input (or any descriptor) until `limit` bytes or its end: shorter
 // than the limit only at the end of the input.
