@@ -19,6 +19,7 @@
 #include "zib/src/handler/output/output.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/handler/targets/targets.hpp"
+#include "zib/src/handler/high_level/command_envelope.hpp"
 #include "zib/src/handler/high_level/dry_run_estimate.hpp"
 #include "zib/src/handler/high_level/high_level_dispatch.hpp"
 #include "zib/src/handler/high_level/high_level_commands.hpp"
@@ -34,11 +35,6 @@ using Result = platform::Expected<int, CliError>;
 
 constexpr const char* kScanningFirstWarning =
     "dry-run lists objects to estimate impact; it sends no mutating request and changes no local file";
-
-Result print_envelope(const agent::GlobalArgs& args, const agent::Envelope& envelope) {
-  if (auto printed = output_result(args, envelope, run_output_target(args.run)); !printed) return platform::Unexpected(printed.error());
-  return 0;
-}
 
 Result describe(const agent::GlobalArgs& args, std::string_view label) {
   auto description = registry::describe_command_metadata(

@@ -22,7 +22,8 @@
 #include "zib/src/handler/targets/transfer_request.hpp"
 #include "zib/src/handler/targets/transfer_setting_inputs.hpp"
 #include "zib/src/handler/targets/write_options.hpp"
-#include "zib/src/handler/high_level/transfer_commands.hpp"
+#include "zib/src/handler/high_level/high_level_commands.hpp"
+#include "zib/src/handler/high_level/transfer_object_requests.hpp"
 #include "zib/src/handler/transfer/resumable_multipart.hpp"
 #include "zib/src/handler/command/command_traits_builder.hpp"
 
@@ -49,6 +50,35 @@ struct PutSetup {
   UploadOptions options;
   agent::CommandSetKind surface = agent::CommandSetKind::Compatibility;
 };
+
+// Standard input (or any descriptor) until `limit` bytes or its end: shorter
+// than the limit only at the end of the input.
+HandlerResult<std::string> read_stdin_up_to(int fd, std::uint64_t limit) {
+  std::string collected;
+  collected.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, kReadBuffer)));
+  char buffer[kReadBuffer];
+  while (collected.size() < limit) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(limit - collected.size(), kReadBuffer));
+    const ssize_t got = ::read(fd, buffer, want);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return Unexpected(CliError::io(platform::io_error_from_errno(errno, "read standard input")));
+    }
+    if (got == 0) break;
+    collected.append(buffer, static_cast<std::size_t>(got));
+  }
+  return collected;
+}
+
+// Aborts the multipart upload; the response's content is ignored.
+HandlerResult<void> abort_put_multipart_upload(const infra::ZibClient& client, agent::CommandSetKind surface,
+                                               std::string_view bucket, std::string_view key,
+                                               std::string_view upload_id) {
+  auto aborted = domain::execute_object_request(client, "jov-zib put multipart abort", "DELETE", bucket, key,
+                                                upload_id_query(upload_id, surface), {}, std::nullopt);
+  if (!aborted) return Unexpected(std::move(aborted).error());
+  return {};
+}
 
 HandlerResult<PutSetup> prepare_put(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                     const cli::PutArgs& put) {
@@ -86,7 +116,7 @@ nlohmann::json put_record(std::string_view operation, const PutTarget& target, s
                         {"response", data != nullptr ? *data : nlohmann::json(nullptr)}};
 }
 
-TransferCommandResult print_put(const agent::GlobalArgs& args, nlohmann::json record,
+CommandResult print_put(const agent::GlobalArgs& args, nlohmann::json record,
                                 const agent::Envelope& response) {
   auto envelope = agent::success_envelope_for_binary(args.run, kPutLabel, std::move(record));
   if (response.request_id()) envelope.with_request_id(response.request_id());
@@ -155,33 +185,7 @@ HandlerResult<agent::Envelope> send_parts(const infra::ZibClient& client, const 
 
 }  // namespace
 
-HandlerResult<std::string> read_stdin_up_to(int fd, std::uint64_t limit) {
-  std::string collected;
-  collected.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, kReadBuffer)));
-  char buffer[kReadBuffer];
-  while (collected.size() < limit) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(limit - collected.size(), kReadBuffer));
-    const ssize_t got = ::read(fd, buffer, want);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return Unexpected(CliError::io(platform::io_error_from_errno(errno, "read standard input")));
-    }
-    if (got == 0) break;
-    collected.append(buffer, static_cast<std::size_t>(got));
-  }
-  return collected;
-}
-
-HandlerResult<void> abort_put_multipart_upload(const infra::ZibClient& client, agent::CommandSetKind surface,
-                                               std::string_view bucket, std::string_view key,
-                                               std::string_view upload_id) {
-  auto aborted = domain::execute_object_request(client, "jov-zib put multipart abort", "DELETE", bucket, key,
-                                                upload_id_query(upload_id, surface), {}, std::nullopt);
-  if (!aborted) return Unexpected(std::move(aborted).error());
-  return {};
-}
-
-TransferCommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                      const infra::ZibClient& client, const cli::PutArgs& put) {
   auto setup = prepare_put(args, runtime, put);
   if (!setup) return Unexpected(std::move(setup).error());

@@ -1,5 +1,7 @@
 #include "zib/src/handler/high_level/restore_command.hpp"
 
+#include "zib/src/handler/high_level/high_level_commands.hpp"
+
 #include <utility>
 
 #include "handler_common/transfer_settings.hpp"

@@ -1,4 +1,4 @@
-#include "zib/src/handler/high_level/rm_command.hpp"
+#include "zib/src/handler/high_level/high_level_commands.hpp"
 
 #include <string>
 #include <utility>
@@ -14,7 +14,7 @@
 #include "zib/src/handler/output/output.hpp"
 #include "zib/src/handler/targets/targets.hpp"
 #include "zib/src/handler/high_level/item_batch.hpp"
-#include "zib/src/handler/high_level/listing_commands.hpp"
+#include "zib/src/handler/high_level/bucket_type_probe.hpp"
 #include "zib/src/handler/high_level/recursive_listing.hpp"
 #include "zib/src/handler/high_level/rm_context.hpp"
 #include "zib/src/handler/high_level/rm_delete_engine.hpp"
