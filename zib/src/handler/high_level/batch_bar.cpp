@@ -22,7 +22,7 @@ void advance_batch_bar(BatchProgress& progress, const TransferItem& item,
   progress.add_bytes(item.size);
 }
 
-BatchProgress new_batch_progress(agent::CommandSetKind surface, std::string_view label, std::string_view source,
+BatchProgress new_batch_progress(agent::CommandSetKind command_set, std::string_view label, std::string_view source,
                                  std::string_view destination,
                                  const std::optional<std::string>& report_path,
                                  const std::optional<std::string>& manifest_path,
@@ -30,7 +30,7 @@ BatchProgress new_batch_progress(agent::CommandSetKind surface, std::string_view
                                  const handler_common::TransferSettings& settings, bool checkpoint, bool show) {
   BatchProgressSetup setup;
   setup.command = std::string(label);
-  setup.surface = surface;
+  setup.surface = command_set;
   setup.source = std::string(source);
   setup.destination = std::string(destination);
   setup.report_path = report_path;
@@ -45,14 +45,14 @@ BatchProgress new_batch_progress(agent::CommandSetKind surface, std::string_view
   return BatchProgress(std::move(setup), handler_common::stderr_progress_target(false));
 }
 
-BatchProgress new_batch_progress(agent::CommandSetKind surface, std::string_view label, std::string_view source,
+BatchProgress new_batch_progress(agent::CommandSetKind command_set, std::string_view label, std::string_view source,
                                  std::string_view destination,
                                  const std::optional<std::string>& report_path,
                                  const std::optional<std::string>& manifest_path, const CompactTransferItems& items,
                                  const handler_common::TransferSettings& settings, bool checkpoint, bool show) {
   BatchProgressSetup setup;
   setup.command = std::string(label);
-  setup.surface = surface;
+  setup.surface = command_set;
   setup.source = std::string(source);
   setup.destination = std::string(destination);
   setup.report_path = report_path;

@@ -20,7 +20,7 @@ void advance_batch_bar(BatchProgress& progress, const TransferItem& item,
                        const handler_common::TransferSettings& settings, bool checkpoint);
 
 // The bar of a planned batch of these items.
-BatchProgress new_batch_progress(agent::CommandSetKind surface, std::string_view label, std::string_view source,
+BatchProgress new_batch_progress(agent::CommandSetKind command_set, std::string_view label, std::string_view source,
                                  std::string_view destination,
                                  const std::optional<std::string>& report_path,
                                  const std::optional<std::string>& manifest_path,
@@ -28,7 +28,7 @@ BatchProgress new_batch_progress(agent::CommandSetKind surface, std::string_view
                                  const handler_common::TransferSettings& settings, bool checkpoint, bool show);
 
 // The same bar for a compact plan.
-BatchProgress new_batch_progress(agent::CommandSetKind surface, std::string_view label, std::string_view source,
+BatchProgress new_batch_progress(agent::CommandSetKind command_set, std::string_view label, std::string_view source,
                                  std::string_view destination,
                                  const std::optional<std::string>& report_path,
                                  const std::optional<std::string>& manifest_path, const CompactTransferItems& items,

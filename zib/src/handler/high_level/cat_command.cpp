@@ -80,9 +80,9 @@ CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRun
 }
 
 HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::CatArgs& cat) {
-  auto spec = read_traits(run, "cat", cat, false);
-  if (spec) spec->destination = "stdout";
-  return spec;
+  auto traits = read_traits(run, "cat", cat, false);
+  if (traits) traits->destination = "stdout";
+  return traits;
 }
 
 }  // namespace zib::jovzib::handler

@@ -116,8 +116,8 @@ CommandResult run_single_cp(const agent::GlobalArgs& args, const ZibRuntime& run
 // The manifest rows of the items, then of the skipped links, written as
 // they are numbered.
 HandlerResult<PlannedManifest> write_cp_plan(const std::optional<std::string>& manifest_path,
-                                             agent::CommandSetKind surface, const CompactSource& source) {
-  auto plan = PlannedManifest::open(manifest_path, kCpLabel, surface);
+                                             agent::CommandSetKind command_set, const CompactSource& source) {
+  auto plan = PlannedManifest::open(manifest_path, kCpLabel, command_set);
   if (!plan) return Unexpected(std::move(plan).error());
   auto cursor = source.items.cursor();
   for (TransferItem item; cursor.next(item);) {
@@ -321,12 +321,12 @@ std::optional<InterruptibleTransfer> interruptible_transfer(const cli::CpArgs& c
 }
 
 HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::CpArgs& cp) {
-  auto spec = transfer_traits("cp", cp, cp.recursive, run);
-  if (!spec) return spec;
-  spec->risk_level = cp.force ? agent::RiskLevel::Medium : agent::RiskLevel::Low;
-  spec->checkpoint = cp.checkpoint;
-  spec->force = cp.force;
-  return spec;
+  auto traits = transfer_traits("cp", cp, cp.recursive, run);
+  if (!traits) return traits;
+  traits->risk_level = cp.force ? agent::RiskLevel::Medium : agent::RiskLevel::Low;
+  traits->checkpoint = cp.checkpoint;
+  traits->force = cp.force;
+  return traits;
 }
 
 }  // namespace zib::jovzib::handler

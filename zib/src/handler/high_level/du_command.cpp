@@ -91,12 +91,12 @@ CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRun
 }
 
 HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::DuArgs& du) {
-  auto spec = read_traits(run, "du", du, true);
-  if (!spec) return spec;
-  spec->execution_mode = "recursive";
-  spec->unknown_until_discovery = true;
-  listing_echo_switches(*spec, du);
-  return spec;
+  auto traits = read_traits(run, "du", du, true);
+  if (!traits) return traits;
+  traits->execution_mode = "recursive";
+  traits->unknown_until_discovery = true;
+  listing_echo_switches(*traits, du);
+  return traits;
 }
 
 }  // namespace zib::jovzib::handler

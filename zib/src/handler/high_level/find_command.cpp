@@ -74,8 +74,8 @@ CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRun
 }
 
 HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::FindArgs& find) {
-  auto spec = read_traits(run, "find", find, true);
-  if (!spec) return spec;
+  auto traits = read_traits(run, "find", find, true);
+  if (!traits) return traits;
   if (find.size) {
     if (auto size = parse_size_predicate(*find.size); !size) {
       return platform::Unexpected(std::move(size).error());
@@ -86,10 +86,10 @@ HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunCo
       return platform::Unexpected(std::move(mtime).error());
     }
   }
-  spec->execution_mode = "recursive";
-  spec->unknown_until_discovery = true;
-  listing_echo_switches(*spec, find);
-  return spec;
+  traits->execution_mode = "recursive";
+  traits->unknown_until_discovery = true;
+  listing_echo_switches(*traits, find);
+  return traits;
 }
 
 }  // namespace zib::jovzib::handler

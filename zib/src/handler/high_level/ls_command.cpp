@@ -158,12 +158,12 @@ HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunCo
       return platform::Unexpected(std::move(valid).error());
     }
   }
-  auto spec = base_traits(run, "ls");
+  auto traits = base_traits(run, "ls");
   auto target = resolve_high_level_target(ls.path, ls.bucket, ls.key, set_command(run, "ls"));
-  spec.target = target ? *target : std::string("all buckets");
-  spec.source = ls.path;
-  spec.execution_mode = "listing";
-  return spec;
+  traits.target = target ? *target : std::string("all buckets");
+  traits.source = ls.path;
+  traits.execution_mode = "listing";
+  return traits;
 }
 
 }  // namespace zib::jovzib::handler

@@ -41,9 +41,9 @@ HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunCo
   if (auto bucket = require_bucket_only_target(mb.bucket); !bucket) {
     return platform::Unexpected(std::move(bucket).error());
   }
-  auto spec = base_traits(run, "mb");
-  spec.target = mb.bucket;
-  return spec;
+  auto traits = base_traits(run, "mb");
+  traits.target = mb.bucket;
+  return traits;
 }
 
 }  // namespace zib::jovzib::handler

@@ -46,13 +46,13 @@ CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRun
 HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::MkdirArgs& mkdir) {
   auto target = mkdir_target(mkdir.path, mkdir.bucket, mkdir.key, set_command(run, "mkdir"));
   if (!target) return platform::Unexpected(std::move(target).error());
-  auto spec = base_traits(run, "mkdir");
-  spec.target = "zib://" + target->bucket + "/" + target->folder_key;
-  spec.destination = spec.target;
-  spec.risk_level = agent::RiskLevel::Medium;
-  spec.execution_mode = mkdir.parents ? "parents" : "single";
-  spec.unknown_until_discovery = mkdir.parents;
-  return spec;
+  auto traits = base_traits(run, "mkdir");
+  traits.target = "zib://" + target->bucket + "/" + target->folder_key;
+  traits.destination = traits.target;
+  traits.risk_level = agent::RiskLevel::Medium;
+  traits.execution_mode = mkdir.parents ? "parents" : "single";
+  traits.unknown_until_discovery = mkdir.parents;
+  return traits;
 }
 
 }  // namespace zib::jovzib::handler

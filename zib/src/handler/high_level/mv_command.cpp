@@ -688,12 +688,12 @@ std::optional<InterruptibleTransfer> interruptible_transfer(const cli::MvArgs& m
 }
 
 HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::MvArgs& mv) {
-  auto spec = transfer_traits("mv", mv, mv.recursive, run);
-  if (!spec) return spec;
-  spec->risk_level = agent::RiskLevel::Critical;
-  spec->force = mv.force;
-  spec->confirm_command = review_advice(mv.source);
-  return spec;
+  auto traits = transfer_traits("mv", mv, mv.recursive, run);
+  if (!traits) return traits;
+  traits->risk_level = agent::RiskLevel::Critical;
+  traits->force = mv.force;
+  traits->confirm_command = review_advice(mv.source);
+  return traits;
 }
 
 }  // namespace zib::jovzib::handler

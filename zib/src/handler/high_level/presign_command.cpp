@@ -51,9 +51,9 @@ CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRun
 }
 
 HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::PresignArgs& presign) {
-  auto spec = read_traits(run, "presign", presign, false);
-  if (spec) spec->risk_level = agent::RiskLevel::Medium;
-  return spec;
+  auto traits = read_traits(run, "presign", presign, false);
+  if (traits) traits->risk_level = agent::RiskLevel::Medium;
+  return traits;
 }
 
 }  // namespace zib::jovzib::handler

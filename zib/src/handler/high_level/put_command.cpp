@@ -48,7 +48,7 @@ struct PutSetup {
   std::uint64_t threshold = 0;
   bool show = false;
   UploadOptions options;
-  agent::CommandSetKind surface = agent::CommandSetKind::Compatibility;
+  agent::CommandSetKind command_set = agent::CommandSetKind::Compatibility;
 };
 
 // Standard input (or any descriptor) until `limit` bytes or its end: shorter
@@ -71,11 +71,11 @@ HandlerResult<std::string> read_stdin_up_to(int fd, std::uint64_t limit) {
 }
 
 // Aborts the multipart upload; the response's content is ignored.
-HandlerResult<void> abort_put_multipart_upload(const infra::ZibClient& client, agent::CommandSetKind surface,
+HandlerResult<void> abort_put_multipart_upload(const infra::ZibClient& client, agent::CommandSetKind command_set,
                                                std::string_view bucket, std::string_view key,
                                                std::string_view upload_id) {
   auto aborted = domain::execute_object_request(client, "jov-zib put multipart abort", "DELETE", bucket, key,
-                                                upload_id_query(upload_id, surface), {}, std::nullopt);
+                                                upload_id_query(upload_id, command_set), {}, std::nullopt);
   if (!aborted) return Unexpected(std::move(aborted).error());
   return {};
 }
@@ -151,7 +151,7 @@ struct MultipartPut {
 HandlerResult<agent::Envelope> send_parts(const infra::ZibClient& client, const PutSetup& setup,
                                           MultipartPut& upload, std::string first_chunk,
                                           const handler_common::ProgressHandle& spinner) {
-  const agent::CommandSetKind surface = setup.surface;
+  const agent::CommandSetKind command_set = setup.command_set;
   std::optional<std::string> pending = std::move(first_chunk);
   for (std::uint32_t number = 1;; ++number) {
     std::string part;
@@ -168,7 +168,7 @@ HandlerResult<agent::Envelope> send_parts(const infra::ZibClient& client, const 
     const std::uint64_t length = part.size();
     auto sent = domain::execute_object_request(client, "jov-zib put multipart upload-part", "PUT",
                                                setup.target.bucket, setup.target.key,
-                                               build_upload_part_query(upload.upload_id, number, surface), {},
+                                               build_upload_part_query(upload.upload_id, number, command_set), {},
                                                std::move(part));
     if (!sent) return Unexpected(std::move(sent).error());
     auto etag = response_etag(envelope_headers(*sent));
@@ -177,7 +177,7 @@ HandlerResult<agent::Envelope> send_parts(const infra::ZibClient& client, const 
     handler_common::progress_inc(spinner, length);
   }
   handler_common::progress_finish(spinner);
-  auto complete = build_complete_multipart_request(upload.upload_id, upload.parts, surface);
+  auto complete = build_complete_multipart_request(upload.upload_id, upload.parts, command_set);
   if (!complete) return Unexpected(std::move(complete).error());
   return domain::execute_object_request(client, "jov-zib put multipart complete", "POST", setup.target.bucket,
                                         setup.target.key, complete->query, complete->headers, complete->body);
@@ -206,7 +206,7 @@ CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRun
   if (!completed) {
     // The upload's own error is what the user needs; a failed abort adds
     // nothing. The abort goes out also after Ctrl-C stopped the parts.
-    (void)abort_put_multipart_upload(*client.clean_up_client(), setup->surface, setup->target.bucket, setup->target.key,
+    (void)abort_put_multipart_upload(*client.clean_up_client(), setup->command_set, setup->target.bucket, setup->target.key,
                                      upload.upload_id);
     return Unexpected(std::move(completed).error());
   }
@@ -221,26 +221,26 @@ std::optional<InterruptibleTransfer> interruptible_transfer(const cli::PutArgs& 
 }
 
 HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::PutArgs& put) {
-  auto spec = read_traits(run, "put", put, false);
-  if (!spec) return spec;
+  auto traits = read_traits(run, "put", put, false);
+  if (!traits) return traits;
   if (auto options = validate_object_write_options(put.content_type, put.storage_class,
                                                    put.acl, put.meta);
       !options) {
     return platform::Unexpected(std::move(options).error());
   }
   if (auto internal = reject_internal_upload_storage_class(
-          spec->label, std::nullopt, spec->target, put.storage_class.has_value(), run.set);
+          traits->label, std::nullopt, traits->target, put.storage_class.has_value(), run.set);
       !internal) {
     return platform::Unexpected(std::move(internal).error());
   }
-  spec->source = "stdin";
-  spec->destination = spec->target;
-  spec->risk_level = agent::RiskLevel::Medium;
-  spec->list_echo = false;
-  spec->no_list_echo = true;
-  spec->progress = put.progress;
-  spec->no_progress = put.no_progress;
-  return spec;
+  traits->source = "stdin";
+  traits->destination = traits->target;
+  traits->risk_level = agent::RiskLevel::Medium;
+  traits->list_echo = false;
+  traits->no_list_echo = true;
+  traits->progress = put.progress;
+  traits->no_progress = put.no_progress;
+  return traits;
 }
 
 }  // namespace zib::jovzib::handler

@@ -21,16 +21,16 @@ HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunCo
   if (auto bucket = require_bucket_only_target(rb.bucket); !bucket) {
     return platform::Unexpected(std::move(bucket).error());
   }
-  auto spec = base_traits(run, "rb");
-  spec.target = rb.bucket;
-  spec.risk_level = agent::RiskLevel::Critical;
-  spec.force = rb.force;
-  spec.confirm_command = review_advice(rb.bucket);
-  return spec;
+  auto traits = base_traits(run, "rb");
+  traits.target = rb.bucket;
+  traits.risk_level = agent::RiskLevel::Critical;
+  traits.force = rb.force;
+  traits.confirm_command = review_advice(rb.bucket);
+  return traits;
 }
 
-std::optional<DryRunScan> dry_run_preview(const cli::RbArgs&, const HighLevelCommandTraits& spec) {
-  auto bucket = parse_bucket_target(spec.target);
+std::optional<DryRunScan> dry_run_preview(const cli::RbArgs&, const HighLevelCommandTraits& traits) {
+  auto bucket = parse_bucket_target(traits.target);
   if (!bucket) return std::nullopt;
   return whole_listing_scan(ZibUri{*bucket, std::nullopt});
 }

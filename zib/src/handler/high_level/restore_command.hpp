@@ -44,7 +44,7 @@ struct RestoreBatch {
   const agent::GlobalArgs& args;
   const infra::ZibClient& client;
   const cli::RestoreArgs& restore;
-  agent::CommandSetKind surface = agent::CommandSetKind::Compatibility;
+  agent::CommandSetKind command_set = agent::CommandSetKind::Compatibility;
   BatchSettings settings{};
   std::string body{};  // the request body every restore of the batch sends
 };

@@ -67,7 +67,7 @@ platform::Expected<int, agent::CliError> restore_streaming(const RestoreBatch& b
   auto spinner = new_items_spinner(batch.args.run, batch.settings.progress, std::string(kRestoreLabel),
                                    handler_common::stderr_progress_target(batch.args.no_color));
   auto report = BatchReport::create(0, batch.settings.report_path, kRestoreLabel, batch.restore.report_failures_only,
-                                    nullptr, batch.surface);
+                                    nullptr, batch.command_set);
   if (!report) return platform::Unexpected(report.error());
   ItemSet items(batch.settings.batch_concurrency);
   StreamRun run{batch, *report, spinner, items};
@@ -79,7 +79,7 @@ platform::Expected<int, agent::CliError> restore_streaming(const RestoreBatch& b
   }
   finish_items_spinner(spinner, run.planned);
   if (auto finished =
-          report->finish(batch.settings.report_path, kRestoreLabel, batch.restore.report_failures_only, batch.surface);
+          report->finish(batch.settings.report_path, kRestoreLabel, batch.restore.report_failures_only, batch.command_set);
       !finished) {
     return platform::Unexpected(finished.error());
   }

@@ -564,23 +564,23 @@ CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRun
 }
 
 HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::SyncArgs& sync) {
-  auto spec = transfer_traits("sync", sync, true, run);
-  if (!spec) return spec;
-  spec->destination = sync.destination;
-  spec->target = sync.source + " -> " + sync.destination;
-  spec->risk_level = sync.delete_extraneous ? agent::RiskLevel::Critical : agent::RiskLevel::Medium;
-  spec->force = sync.force;
-  spec->unknown_until_discovery = true;
-  spec->checkpoint = true;
+  auto traits = transfer_traits("sync", sync, true, run);
+  if (!traits) return traits;
+  traits->destination = sync.destination;
+  traits->target = sync.source + " -> " + sync.destination;
+  traits->risk_level = sync.delete_extraneous ? agent::RiskLevel::Critical : agent::RiskLevel::Medium;
+  traits->force = sync.force;
+  traits->unknown_until_discovery = true;
+  traits->checkpoint = true;
   if (sync.delete_extraneous) {
-    spec->confirm_command = review_advice(sync.destination, "delete plan");
+    traits->confirm_command = review_advice(sync.destination, "delete plan");
   }
-  return spec;
+  return traits;
 }
 
 
-std::optional<DryRunScan> dry_run_preview(const cli::SyncArgs&, const HighLevelCommandTraits& spec) {
-  auto address = scanned_address(spec.source ? *spec.source : spec.target);
+std::optional<DryRunScan> dry_run_preview(const cli::SyncArgs&, const HighLevelCommandTraits& traits) {
+  auto address = scanned_address(traits.source ? *traits.source : traits.target);
   if (!address) return std::nullopt;
   return whole_listing_scan(*address);
 }
