@@ -6,6 +6,7 @@
 #include "zib/src/domain/bucket/bucket_operations.hpp"
 
 namespace zib::jovzib::handler {
+
 infra::ClientResult<bool> detect_bucket_type(const infra::ZibClient& client, std::string_view bucket) {
   auto head = domain::head_bucket(client, bucket);
   if (!head) return platform::Unexpected(head.error());

@@ -1,5 +1,6 @@
 // cat: the bytes of one object (or a --range of it) on standard output, as
 // they arrive.
+
 #include <cstdio>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "zib/src/handler/targets/transfer_request.hpp"
 
 namespace zib::jovzib::handler {
+
 namespace {
 
 using agent::CliError;
@@ -38,7 +40,7 @@ std::optional<InterruptibleTransfer> interruptible_transfer(const cli::CatArgs& 
 }
 
 CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
-                             const cli::CatArgs& cat) {
+                                     const cli::CatArgs& cat) {
   auto uri = target_uri(cat, set_command(args.run, "cat"), false);
   if (!uri) return platform::Unexpected(uri.error());
   infra::QueryMap query;

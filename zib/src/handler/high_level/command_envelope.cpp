@@ -3,6 +3,7 @@
 #include "zib/src/handler/output/output.hpp"
 
 namespace zib::jovzib::handler {
+
 agent::Envelope relabeled(const agent::Envelope& envelope, std::string label) {
   const nlohmann::json* data = envelope.data();
   auto shown = agent::Envelope::success(std::move(label), data ? *data : nlohmann::json(nullptr));

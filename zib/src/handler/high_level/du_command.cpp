@@ -24,6 +24,7 @@
 #include "zib/src/handler/targets/size_values.hpp"
 
 namespace zib::jovzib::handler {
+
 namespace {
 
 using agent::CliError;
@@ -35,8 +36,8 @@ std::int64_t now_ms() {
 
 }  // namespace
 
-CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
-                             const cli::DuArgs& du) {
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                     const infra::ZibClient& client, const cli::DuArgs& du) {
   if (auto checked = validate_du_top_k(du.top_k); !checked) return platform::Unexpected(checked.error());
   const std::string label = set_command(args.run, "du");
   auto uri = target_uri(du, label, true);

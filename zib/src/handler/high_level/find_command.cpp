@@ -21,8 +21,9 @@
 #include "zib/src/handler/targets/targets.hpp"
 
 namespace zib::jovzib::handler {
+
 CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
-                             const cli::FindArgs& find) {
+                                     const cli::FindArgs& find) {
   const std::string label = set_command(args.run, "find");
   auto target = resolve_high_level_target(find.path, find.bucket, find.key, label);
   if (!target) return platform::Unexpected(target.error());

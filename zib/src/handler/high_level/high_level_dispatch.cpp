@@ -9,12 +9,13 @@
 #include "zib/src/handler/high_level/high_level_commands.hpp"
 
 namespace zib::jovzib::handler {
+
 namespace {
 
 template <typename Args>
 CommandResult run_command(const agent::GlobalArgs& args, const Args& options) {
-  auto limiter =
-      handler_common::build_bandwidth_limiter(handler_common::optional_hook<std::string>(bandwidth_limit_hook, options));
+  auto limiter = handler_common::build_bandwidth_limiter(
+      handler_common::optional_hook<std::string>(bandwidth_limit_hook, options));
   if (!limiter) return platform::Unexpected(limiter.error());
   auto runtime = build_runtime(args);
   if (!runtime) return platform::Unexpected(runtime.error());

@@ -28,6 +28,7 @@
 #include "zib/src/registry/describe_metadata.hpp"
 
 namespace zib::jovzib::handler {
+
 namespace {
 
 using agent::CliError;
@@ -82,7 +83,8 @@ infra::ClientResult<std::vector<domain::ListedObject>> scan_listing(const agent:
 
 // The impact of the scan, or why there is none.
 platform::Expected<agent::Impact, std::string> scan_impact(const agent::GlobalArgs& args, const ZibRuntime& runtime,
-                                                           const HighLevelCommandTraits& traits, const DryRunScan& scan) {
+                                                           const HighLevelCommandTraits& traits,
+                                                           const DryRunScan& scan) {
   auto client = runtime.client(args, "zib");
   if (!client) return platform::Unexpected(agent::fmt_cli_error(client.error()));
   agent::Impact impact;
@@ -151,8 +153,8 @@ Result dry_run(const agent::GlobalArgs& args, const HighLevelCommandTraits& trai
                                               command_set);
   const std::string report_dir =
       scope_default_dir(profile.batch_report_dir.value_or(report_default), report_default, command_set);
-  plan.report.path =
-      traits.report_path ? *traits.report_path : report_dir + "/" + batch_report_file_name(traits.label, "{pid}", "{millis}");
+  plan.report.path = traits.report_path ? *traits.report_path
+                                        : report_dir + "/" + batch_report_file_name(traits.label, "{pid}", "{millis}");
   plan.summary = plan_summary(traits);
   plan.filters = plan_filters(traits);
   plan.request_plan = plan_request_steps(traits);

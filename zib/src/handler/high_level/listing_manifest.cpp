@@ -5,6 +5,7 @@
 #include "zib/src/handler/listing_reports/listing_requests.hpp"
 
 namespace zib::jovzib::handler {
+
 platform::Expected<void, agent::CliError> write_manifest_rows(const agent::RunContext& run,
                                                        const std::optional<std::string>& path,
                                                        std::string_view label,

@@ -4,6 +4,7 @@
 #include "zib/src/handler/batch/batch_progress.hpp"
 
 namespace zib::jovzib::handler {
+
 handler_common::ProgressHandle traversal_spinner(const agent::GlobalArgs& args, std::string label,
                                                  std::string_view target, const agent::OutputSwitchFields& echo) {
   const bool shown = handler_common::list_echo_visible(args, echo.list_echo, echo.no_list_echo, echo.progress,

@@ -1,5 +1,6 @@
 // ls: every bucket, or one level of a bucket under a prefix, page by page
 // up to --max-keys.
+
 #include <unistd.h>
 
 #include <string>
@@ -22,6 +23,7 @@
 #include "zib/src/handler/targets/targets.hpp"
 
 namespace zib::jovzib::handler {
+
 namespace {
 
 // Table and csv show the merged entries; the other formats carry the raw
@@ -83,7 +85,7 @@ CommandResult list_all_buckets(const agent::GlobalArgs& args, const infra::ZibCl
 }  // namespace
 
 CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
-                             const cli::LsArgs& ls) {
+                                     const cli::LsArgs& ls) {
   if (auto checked = check_ls_max_keys(args.run, ls.max_keys); !checked) return platform::Unexpected(checked.error());
   if (!ls.path && !ls.bucket) return list_all_buckets(args, client, ls);
   auto uri = target_uri(ls, set_command(args.run, "ls"), true);

@@ -1,4 +1,5 @@
 // mb: makes one bucket, in another region with --region.
+
 #include "zib/src/domain/bucket/bucket_operations.hpp"
 #include "zib/src/handler/command/command_checks.hpp"
 #include "zib/src/handler/command/command_traits_builder.hpp"
@@ -9,8 +10,9 @@
 #include "zib/src/handler/targets/targets.hpp"
 
 namespace zib::jovzib::handler {
-CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
-                             const cli::MbArgs& mb) {
+
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                     const infra::ZibClient& client, const cli::MbArgs& mb) {
   if (auto valid = validate_choice("bucket-type", mb.bucket_type, {"fns", "hns"}); !valid) {
     return platform::Unexpected(valid.error());
   }

@@ -1,4 +1,5 @@
 // mkdir: a folder marker, and with --parents one for each missing parent.
+
 #include <string>
 
 #include "zib/src/domain/core/request_execution.hpp"
@@ -10,8 +11,9 @@
 #include "zib/src/handler/targets/targets.hpp"
 
 namespace zib::jovzib::handler {
+
 CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
-                             const cli::MkdirArgs& mkdir) {
+                                     const cli::MkdirArgs& mkdir) {
   auto target = mkdir_target(mkdir.path, mkdir.bucket, mkdir.key, set_command(args.run, "mkdir"));
   if (!target) return platform::Unexpected(target.error());
   const platform::HttpHeaders headers{{"content-type", "application/x-directory"}};
@@ -43,7 +45,8 @@ CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRun
   return 0;
 }
 
-HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::MkdirArgs& mkdir) {
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run,
+                                                              const cli::MkdirArgs& mkdir) {
   auto target = mkdir_target(mkdir.path, mkdir.bucket, mkdir.key, set_command(run, "mkdir"));
   if (!target) return platform::Unexpected(std::move(target).error());
   auto traits = base_traits(run, "mkdir");

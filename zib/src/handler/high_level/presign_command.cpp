@@ -1,4 +1,5 @@
 // presign: a signed URL of one object, made locally without a request.
+
 #include <string>
 
 #include "infra/auth/presign.hpp"
@@ -11,8 +12,9 @@
 #include "zib/src/handler/targets/request_builders.hpp"
 
 namespace zib::jovzib::handler {
+
 CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
-                             const cli::PresignArgs& presign) {
+                                     const cli::PresignArgs& presign) {
   auto uri = target_uri(presign, set_command(args.run, "presign"), false);
   if (!uri) return platform::Unexpected(uri.error());
   auto method = parse_presign_method(presign.method);
@@ -50,7 +52,8 @@ CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRun
   return 0;
 }
 
-HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::PresignArgs& presign) {
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run,
+                                                              const cli::PresignArgs& presign) {
   auto traits = read_traits(run, "presign", presign, false);
   if (traits) traits->risk_level = agent::RiskLevel::Medium;
   return traits;

@@ -206,8 +206,8 @@ CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRun
   if (!completed) {
     // The upload's own error is what the user needs; a failed abort adds
     // nothing. The abort goes out also after Ctrl-C stopped the parts.
-    (void)abort_put_multipart_upload(*client.clean_up_client(), setup->command_set, setup->target.bucket, setup->target.key,
-                                     upload.upload_id);
+    (void)abort_put_multipart_upload(*client.clean_up_client(), setup->command_set, setup->target.bucket,
+                                     setup->target.key, upload.upload_id);
     return Unexpected(std::move(completed).error());
   }
   nlohmann::json record = put_record("stdin-multipart-upload", setup->target, upload.total, *completed);

@@ -1,4 +1,5 @@
 // rb: deletes one bucket.
+
 #include "zib/src/domain/bucket/bucket_operations.hpp"
 #include "zib/src/handler/command/command_traits_builder.hpp"
 #include "zib/src/handler/command/dry_run_notes.hpp"
@@ -8,8 +9,9 @@
 #include "zib/src/handler/targets/targets.hpp"
 
 namespace zib::jovzib::handler {
+
 CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
-                             const cli::RbArgs& rb) {
+                                     const cli::RbArgs& rb) {
   auto bucket = parse_bucket_target(rb.bucket);
   if (!bucket) return platform::Unexpected(bucket.error());
   auto deleted = domain::delete_bucket(client, *bucket);

@@ -21,6 +21,7 @@
 #include "zib/src/handler/command/command_traits_builder.hpp"
 
 namespace zib::jovzib::handler {
+
 namespace {
 
 using agent::CliError;
@@ -129,8 +130,8 @@ RestoreResult restore_planned(const RestoreBatch& batch) {
     return platform::Unexpected(drained.error());
   }
   handler_common::progress_finish(bar);
-  if (auto finished =
-          report->finish(batch.settings.report_path, kRestoreLabel, batch.restore.report_failures_only, batch.command_set);
+  if (auto finished = report->finish(batch.settings.report_path, kRestoreLabel, batch.restore.report_failures_only,
+                                     batch.command_set);
       !finished) {
     return platform::Unexpected(finished.error());
   }
@@ -186,8 +187,8 @@ platform::Expected<std::vector<std::string>, CliError> read_restore_manifest(con
   return keys;
 }
 
-RestoreResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
-                             const cli::RestoreArgs& restore) {
+RestoreResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                     const infra::ZibClient& client, const cli::RestoreArgs& restore) {
   if (auto scope = check_restore_version_scope(restore); !scope) return platform::Unexpected(scope.error());
   auto target = resolve_high_level_target(restore.path, restore.bucket, restore.key, kRestoreLabel);
   if (!target) return platform::Unexpected(target.error());
@@ -198,7 +199,8 @@ RestoreResult run_high_level_command(const agent::GlobalArgs& args, const ZibRun
   return restore_planned(*batch);
 }
 
-HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::RestoreArgs& restore) {
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run,
+                                                              const cli::RestoreArgs& restore) {
   auto traits = read_traits(run, "restore", restore, restore.recursive);
   if (!traits) return traits;
   const bool batch = restore.recursive || restore.manifest.has_value();

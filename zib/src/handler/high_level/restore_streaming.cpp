@@ -9,6 +9,7 @@
 #include "zib/src/handler/high_level/recursive_listing.hpp"
 
 namespace zib::jovzib::handler {
+
 namespace {
 
 struct StreamRun {
@@ -78,8 +79,8 @@ platform::Expected<int, agent::CliError> restore_streaming(const RestoreBatch& b
     if (auto drained = drain_items(items, *report, spinner, "restore"); !drained && handled) handled = drained;
   }
   finish_items_spinner(spinner, run.planned);
-  if (auto finished =
-          report->finish(batch.settings.report_path, kRestoreLabel, batch.restore.report_failures_only, batch.command_set);
+  if (auto finished = report->finish(batch.settings.report_path, kRestoreLabel, batch.restore.report_failures_only,
+                                     batch.command_set);
       !finished) {
     return platform::Unexpected(finished.error());
   }

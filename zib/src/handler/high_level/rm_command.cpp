@@ -24,6 +24,7 @@
 #include "zib/src/handler/high_level/dry_run_estimate.hpp"
 
 namespace zib::jovzib::handler {
+
 namespace {
 
 using agent::CliError;
@@ -176,8 +177,8 @@ CommandResult delete_planned(const RmContext& context, ScanSpinner& spinner) {
 
 }  // namespace
 
-CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
-                             const cli::RmArgs& rm) {
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                     const infra::ZibClient& client, const cli::RmArgs& rm) {
   auto target =
       resolve_high_level_target(rm.path, rm.bucket, rm.key, current_display_command(args.run, kRmLabel));
   if (!target) return platform::Unexpected(target.error());
@@ -219,7 +220,6 @@ HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunCo
   copy_output_switches(traits, rm);
   return traits;
 }
-
 
 std::optional<DryRunScan> dry_run_preview(const cli::RmArgs& rm, const HighLevelCommandTraits& traits) {
   auto address = scanned_address(traits.source ? *traits.source : traits.target);

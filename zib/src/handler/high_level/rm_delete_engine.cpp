@@ -12,6 +12,7 @@
 #include "zib/src/handler/high_level/rm_versions_uploads.hpp"
 
 namespace zib::jovzib::handler {
+
 namespace {
 
 constexpr std::string_view kDeleteOperation = "delete";
@@ -145,8 +146,8 @@ HandlerResult<int> rm_recursive_streaming(const RmContext& context) {
   if (deleted && context.rm.include_uploads && !run.endpoint.unreachable()) {
     aborted = rm_abort_incomplete_uploads(context, *report);
   }
-  if (auto finished =
-          report->finish(context.settings.report_path, "jov-zib rm", context.rm.report_failures_only, context.command_set);
+  if (auto finished = report->finish(context.settings.report_path, "jov-zib rm", context.rm.report_failures_only,
+                                     context.command_set);
       !finished) {
     return platform::Unexpected(finished.error());
   }

@@ -19,6 +19,7 @@
 #include "zib/src/handler/high_level/rm_selection.hpp"
 
 namespace zib::jovzib::handler {
+
 namespace {
 
 using agent::CliError;
@@ -210,9 +211,9 @@ HandlerResult<void> rm_abort_incomplete_uploads(const RmContext& context, BatchR
                              uploads->size(), context.args.no_color);
   const std::string query_key(upload_id_query_key(context.command_set));
   for (const auto& upload : *uploads) {
-    auto aborted = domain::execute_object_request(context.client, "jov-zib rm abort-upload", "DELETE",
-                                                  context.settings.bucket, upload.key,
-                                                  upload_id_query(upload.upload_id, context.command_set), {}, std::nullopt);
+    auto aborted = domain::execute_object_request(
+        context.client, "jov-zib rm abort-upload", "DELETE", context.settings.bucket, upload.key,
+        upload_id_query(upload.upload_id, context.command_set), {}, std::nullopt);
     ItemOutcome outcome{
         object_display_path(context.settings.bucket, upload.key) + "?" + query_key + "=" + upload.upload_id, {}};
     if (!aborted) outcome.result = platform::Unexpected(aborted.error());

@@ -1,4 +1,5 @@
 // stat: the HEAD of one object, or of the bucket when no key is named.
+
 #include "zib/src/domain/bucket/bucket_operations.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/command/command_traits_builder.hpp"
@@ -8,8 +9,9 @@
 #include "zib/src/handler/run_setup/command_label.hpp"
 
 namespace zib::jovzib::handler {
+
 CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
-                             const cli::StatArgs& stat) {
+                                     const cli::StatArgs& stat) {
   auto uri = target_uri(stat, set_command(args.run, "stat"), true);
   if (!uri) return platform::Unexpected(uri.error());
   if (!uri->key) {

@@ -578,7 +578,6 @@ HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunCo
   return traits;
 }
 
-
 std::optional<DryRunScan> dry_run_preview(const cli::SyncArgs&, const HighLevelCommandTraits& traits) {
   auto address = scanned_address(traits.source ? *traits.source : traits.target);
   if (!address) return std::nullopt;
