@@ -15,17 +15,17 @@ using platform::Unexpected;
 }  // namespace
 
 HighLevelCommandTraits base_traits(const agent::RunContext& run, std::string_view word) {
-  HighLevelCommandTraits spec;
+  HighLevelCommandTraits traits;
   if (const agent::CommandModelEntry* entry = high_level_entry(word)) {
-    spec.label = entry->command;
-    spec.low_level_apis.assign(entry->api_actions.begin(), entry->api_actions.end());
-    spec.consistency_guards = high_level_consistency_guards(run, *entry);
+    traits.label = entry->command;
+    traits.low_level_apis.assign(entry->api_actions.begin(), entry->api_actions.end());
+    traits.consistency_guards = high_level_consistency_guards(run, *entry);
   }
-  spec.option_names = high_level_option_names(word);
-  spec.execution_mode = "single";
-  spec.no_list_echo = true;
-  spec.no_progress = true;
-  return spec;
+  traits.option_names = high_level_option_names(word);
+  traits.execution_mode = "single";
+  traits.no_list_echo = true;
+  traits.no_progress = true;
+  return traits;
 }
 
 std::string review_advice(std::string_view target, std::string_view what) {
@@ -33,25 +33,25 @@ std::string review_advice(std::string_view target, std::string_view what) {
          std::string(what);
 }
 
-void copy_output_switches(HighLevelCommandTraits& spec, const cli::OutputSwitchFields& args) {
-  spec.list_echo = args.list_echo;
-  spec.no_list_echo = args.no_list_echo;
-  spec.progress = args.progress;
-  spec.no_progress = args.no_progress;
+void copy_output_switches(HighLevelCommandTraits& traits, const cli::OutputSwitchFields& args) {
+  traits.list_echo = args.list_echo;
+  traits.no_list_echo = args.no_list_echo;
+  traits.progress = args.progress;
+  traits.no_progress = args.no_progress;
 }
 
-void listing_echo_switches(HighLevelCommandTraits& spec, const cli::OutputSwitchFields& args) {
-  spec.progress = false;
-  spec.no_progress = true;
+void listing_echo_switches(HighLevelCommandTraits& traits, const cli::OutputSwitchFields& args) {
+  traits.progress = false;
+  traits.no_progress = true;
   if (args.list_echo) {
-    spec.list_echo = true;
-    spec.no_list_echo = args.no_list_echo;
+    traits.list_echo = true;
+    traits.no_list_echo = args.no_list_echo;
   } else if (args.no_list_echo) {
-    spec.list_echo = false;
-    spec.no_list_echo = true;
+    traits.list_echo = false;
+    traits.no_list_echo = true;
   } else {
-    spec.list_echo = args.progress;
-    spec.no_list_echo = args.no_progress;
+    traits.list_echo = args.progress;
+    traits.no_list_echo = args.no_progress;
   }
 }
 
@@ -67,7 +67,7 @@ HandlerResult<std::string> resolved_target(const cli::TargetFields& args, std::s
 
 HandlerResult<HighLevelCommandTraits> transfer_traits(std::string_view word, const cli::TransferFields& args,
                                                       bool recursive, const agent::RunContext& run) {
-  HighLevelCommandTraits spec = base_traits(run, word);
+  HighLevelCommandTraits traits = base_traits(run, word);
   if (auto pair = validate_transfer_pair(args.source, args.destination, recursive); !pair) {
     return Unexpected(std::move(pair).error());
   }
@@ -80,12 +80,12 @@ HandlerResult<HighLevelCommandTraits> transfer_traits(std::string_view word, con
       args.content_type || args.storage_class || args.acl || args.meta;
   if (upload_options && !is_remote_text(args.destination)) {
     return Unexpected(CliError::validation(
-        current_display_command(run, spec.label) +
+        current_display_command(run, traits.label) +
         ": --content-type, --storage-class, --acl, and --meta are only valid when the "
         "destination is zib://"));
   }
   if (auto internal = reject_internal_upload_storage_class(
-          spec.label, args.source, args.destination, args.storage_class.has_value(), run.set);
+          traits.label, args.source, args.destination, args.storage_class.has_value(), run.set);
       !internal) {
     return Unexpected(std::move(internal).error());
   }
@@ -95,25 +95,25 @@ HandlerResult<HighLevelCommandTraits> transfer_traits(std::string_view word, con
     if (!single) return Unexpected(std::move(single).error());
     destination = std::move(*single);
   }
-  spec.target = args.source + " -> " + destination;
-  spec.source = args.source;
-  spec.destination = std::move(destination);
-  spec.checkpoint_dir = args.checkpoint_dir;
-  spec.report_path = args.report_path;
-  spec.execution_mode = recursive ? "recursive" : "single";
-  spec.unknown_until_discovery = recursive;
-  copy_output_switches(spec, args);
-  return spec;
+  traits.target = args.source + " -> " + destination;
+  traits.source = args.source;
+  traits.destination = std::move(destination);
+  traits.checkpoint_dir = args.checkpoint_dir;
+  traits.report_path = args.report_path;
+  traits.execution_mode = recursive ? "recursive" : "single";
+  traits.unknown_until_discovery = recursive;
+  copy_output_switches(traits, args);
+  return traits;
 }
 
 HandlerResult<HighLevelCommandTraits> read_traits(const agent::RunContext& run, std::string_view word,
                                                   const cli::TargetFields& args, bool allow_bucket_only) {
-  auto spec = base_traits(run, word);
-  auto target = resolved_target(args, current_display_command(run, spec.label), allow_bucket_only);
+  auto traits = base_traits(run, word);
+  auto target = resolved_target(args, current_display_command(run, traits.label), allow_bucket_only);
   if (!target) return Unexpected(std::move(target).error());
-  spec.target = *target;
-  spec.source = *target;
-  return spec;
+  traits.target = *target;
+  traits.source = *target;
+  return traits;
 }
 
 }  // namespace zib::jovzib::handler

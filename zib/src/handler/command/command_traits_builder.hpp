@@ -3,8 +3,8 @@
 // The pieces a high-level command's traits are built from before anything is
 // sent: the fixed metadata of its entry, its target, its output switches and
 // the checks cp, mv and sync share. Each command builds its own traits beside
-// its run (`plan_high_level` in the command's header); those checks are the
-// first validation of every high-level command.
+// its run (`plan_high_level_command`); those checks are the first validation
+// of every high-level command.
 
 #include <string>
 #include <string_view>
@@ -12,6 +12,7 @@
 #include "zib/src/cli/zib_command.hpp"
 #include "zib/src/handler/command/command_traits.hpp"
 #include "agent/command_set_kind.hpp"
+#include "agent/run_context.hpp"
 #include "zib/src/handler/targets/targets.hpp"
 
 namespace zib::jovzib::handler {

@@ -56,11 +56,11 @@ ProgressPlan plan_list_echo(const agent::GlobalArgs& args, bool list_echo, bool 
   return plan;
 }
 
-PlanSummary plan_summary(const HighLevelCommandTraits& spec) {
+PlanSummary plan_summary(const HighLevelCommandTraits& traits) {
   PlanSummary summary;
-  summary.unknown_until_discovery = spec.unknown_until_discovery;
-  summary.planned = spec.unknown_until_discovery ? 0 : 1;
-  const std::string_view words = command_words(spec.label);
+  summary.unknown_until_discovery = traits.unknown_until_discovery;
+  summary.planned = traits.unknown_until_discovery ? 0 : 1;
+  const std::string_view words = command_words(traits.label);
   const auto is_one_of = [&](std::initializer_list<std::string_view> commands) {
     return std::find(commands.begin(), commands.end(), words) != commands.end();
   };
@@ -70,7 +70,7 @@ PlanSummary plan_summary(const HighLevelCommandTraits& spec) {
     summary.to_read = summary.to_write = summary.to_delete = 1;
   } else if (words == "sync") {
     summary.to_read = summary.to_write = 1;
-    summary.to_delete = spec.requires_force ? 1 : 0;
+    summary.to_delete = traits.requires_force ? 1 : 0;
   } else if (is_one_of({"rm", "rb"})) {
     summary.to_delete = 1;
   } else if (is_one_of({"ls", "du", "stat", "find", "cat", "presign"})) {
@@ -81,10 +81,10 @@ PlanSummary plan_summary(const HighLevelCommandTraits& spec) {
   return summary;
 }
 
-std::map<std::string, std::string> plan_filters(const HighLevelCommandTraits& spec) {
+std::map<std::string, std::string> plan_filters(const HighLevelCommandTraits& traits) {
   static constexpr std::string_view kFilterNames[] = {"name",    "size",    "mtime",
                                                        "include", "exclude", "storage-class"};
-  for (const std::string& name : spec.option_names) {
+  for (const std::string& name : traits.option_names) {
     if (std::find(std::begin(kFilterNames), std::end(kFilterNames), name) !=
         std::end(kFilterNames)) {
       return {{"declared", "see command parameters; applied during discover/plan"}};
@@ -93,25 +93,25 @@ std::map<std::string, std::string> plan_filters(const HighLevelCommandTraits& sp
   return {};
 }
 
-std::vector<PlanPhase> plan_request_steps(const HighLevelCommandTraits& spec) {
+std::vector<PlanPhase> plan_request_steps(const HighLevelCommandTraits& traits) {
   std::vector<PlanPhase> steps;
-  for (const auto api : spec.low_level_apis) {
+  for (const auto api : traits.low_level_apis) {
     const bool discover = discovers(api);
     steps.push_back({discover ? "discover" : "execute", std::string(api),
-                     !discover && api != "SignV4", !discover && spec.requires_force});
+                     !discover && api != "SignV4", !discover && traits.requires_force});
   }
   return steps;
 }
 
-std::vector<PlanSample> plan_samples(const HighLevelCommandTraits& spec, agent::CommandSetKind surface) {
-  return {{display_command_label(spec.label, surface), spec.source.value_or(spec.target),
-           spec.destination}};
+std::vector<PlanSample> plan_samples(const HighLevelCommandTraits& traits, agent::CommandSetKind command_set) {
+  return {{display_command_label(traits.label, command_set), traits.source.value_or(traits.target),
+           traits.destination}};
 }
 
-std::vector<std::string> dry_run_warnings(const HighLevelCommandTraits& spec,
+std::vector<std::string> dry_run_warnings(const HighLevelCommandTraits& traits,
                                           const std::optional<std::string>& traversal_target) {
   std::vector<std::string> warnings{kDryRunFirstWarning};
-  if (spec.requires_force) {
+  if (traits.requires_force) {
     warnings.emplace_back(
         "real execution requires --force because this command has destructive or cost impact");
   }

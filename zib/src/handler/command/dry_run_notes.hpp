@@ -33,11 +33,11 @@ ProgressPlan plan_list_echo(const agent::GlobalArgs& args, bool list_echo, bool 
                             bool stderr_is_terminal);
 // Whether standard error is a terminal now.
 bool stderr_is_terminal();
-PlanSummary plan_summary(const HighLevelCommandTraits& spec);
-std::map<std::string, std::string> plan_filters(const HighLevelCommandTraits& spec);
-std::vector<PlanPhase> plan_request_steps(const HighLevelCommandTraits& spec);
-std::vector<PlanSample> plan_samples(const HighLevelCommandTraits& spec, agent::CommandSetKind surface);
-std::vector<std::string> dry_run_warnings(const HighLevelCommandTraits& spec,
+PlanSummary plan_summary(const HighLevelCommandTraits& traits);
+std::map<std::string, std::string> plan_filters(const HighLevelCommandTraits& traits);
+std::vector<PlanPhase> plan_request_steps(const HighLevelCommandTraits& traits);
+std::vector<PlanSample> plan_samples(const HighLevelCommandTraits& traits, agent::CommandSetKind command_set);
+std::vector<std::string> dry_run_warnings(const HighLevelCommandTraits& traits,
                                           const std::optional<std::string>& traversal_target);
 
 }  // namespace zib::jovzib::handler

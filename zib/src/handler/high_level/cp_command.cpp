@@ -22,7 +22,12 @@
 #include "zib/src/handler/transfer_batch/traversal_guard.hpp"
 #include "zib/src/handler/targets/write_options.hpp"
 #include "handler_common/progress_decision.hpp"
-#include "zib/src/handler/high_level/transfer_commands.hpp"
+#include "zib/src/handler/high_level/batch_bar.hpp"
+#include "zib/src/handler/high_level/batch_source.hpp"
+#include "zib/src/handler/high_level/high_level_commands.hpp"
+#include "zib/src/handler/high_level/item_feed.hpp"
+#include "zib/src/handler/high_level/transfer_batch_settings.hpp"
+#include "zib/src/handler/high_level/transfer_object_requests.hpp"
 #include "zib/src/handler/transfer/source_plan.hpp"
 #include "zib/src/handler/command/command_traits_builder.hpp"
 
@@ -40,7 +45,7 @@ HandlerResult<void> refuse_internal_storage_class(const ZibRuntime& runtime, con
                                               runtime.surface);
 }
 
-TransferCommandResult run_local_cp(const agent::GlobalArgs& args, const ZibRuntime& runtime, const cli::CpArgs& cp) {
+CommandResult run_local_cp(const agent::GlobalArgs& args, const ZibRuntime& runtime, const cli::CpArgs& cp) {
   if (cp.recursive) {
     auto paths = resolve_batch_paths(runtime, cp, kCpLabel);
     if (!paths) return Unexpected(std::move(paths).error());
@@ -63,7 +68,7 @@ TransferCommandResult run_local_cp(const agent::GlobalArgs& args, const ZibRunti
   return 0;
 }
 
-TransferCommandResult run_single_cp(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+CommandResult run_single_cp(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                     const infra::ZibClient& client, const cli::CpArgs& cp) {
   if (auto refused = handler_common::reject_batch_only_options(current_display_command(args.run, kCpLabel),
                                                                batch_only_options_of(cp));
@@ -111,8 +116,8 @@ TransferCommandResult run_single_cp(const agent::GlobalArgs& args, const ZibRunt
 // The manifest rows of the items, then of the skipped links, written as
 // they are numbered.
 HandlerResult<PlannedManifest> write_cp_plan(const std::optional<std::string>& manifest_path,
-                                             agent::CommandSetKind surface, const CompactSource& source) {
-  auto plan = PlannedManifest::open(manifest_path, kCpLabel, surface);
+                                             agent::CommandSetKind command_set, const CompactSource& source) {
+  auto plan = PlannedManifest::open(manifest_path, kCpLabel, command_set);
   if (!plan) return Unexpected(std::move(plan).error());
   auto cursor = source.items.cursor();
   for (TransferItem item; cursor.next(item);) {
@@ -142,7 +147,7 @@ std::string cp_confirm_target(const cli::CpArgs& cp) {
   return batch_traversal_confirm_target(cp.source, cp.destination, false, cp.destination);
 }
 
-TransferCommandResult run_planned_cp(const RecursiveCp& run) {
+CommandResult run_planned_cp(const RecursiveCp& run) {
   const std::string confirm_target = cp_confirm_target(run.cp);
   auto source = plan_compact_source(
       run.args, run.client,
@@ -236,7 +241,7 @@ class StreamedCp {
   ItemFeed feed_;
 };
 
-TransferCommandResult run_streamed_cp(const RecursiveCp& run) {
+CommandResult run_streamed_cp(const RecursiveCp& run) {
   const ZibRuntime& runtime = run.runtime;
   auto report_path = resolve_batch_report_path(runtime.profile, run.cp.report_path, kCpLabel, runtime.surface);
   if (!report_path) return Unexpected(std::move(report_path).error());
@@ -263,7 +268,7 @@ TransferCommandResult run_streamed_cp(const RecursiveCp& run) {
   return report->failed() > 0 ? 1 : 0;
 }
 
-TransferCommandResult run_recursive_cp(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+CommandResult run_recursive_cp(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                        const infra::ZibClient& client, const cli::CpArgs& cp) {
   if (auto buckets = check_batch_buckets(cp.source, cp.destination); !buckets) {
     return Unexpected(std::move(buckets).error());
@@ -291,12 +296,12 @@ TransferCommandResult run_recursive_cp(const agent::GlobalArgs& args, const ZibR
 
 }  // namespace
 
-TransferCommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                      const infra::ZibClient& client, const cli::CpArgs& cp) {
   return cp.recursive ? run_recursive_cp(args, runtime, client, cp) : run_single_cp(args, runtime, client, cp);
 }
 
-std::optional<TransferCommandResult> run_without_client(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+std::optional<CommandResult> run_without_client(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                                         const cli::CpArgs& cp) {
   if (!is_local_only_transfer(cp.source, cp.destination)) return std::nullopt;
   return run_local_cp(args, runtime, cp);
@@ -315,13 +320,13 @@ std::optional<InterruptibleTransfer> interruptible_transfer(const cli::CpArgs& c
   return remote_transfer(label, cp, advice);
 }
 
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::CpArgs& cp) {
-  auto spec = transfer_traits("cp", cp, cp.recursive, run);
-  if (!spec) return spec;
-  spec->risk_level = cp.force ? agent::RiskLevel::Medium : agent::RiskLevel::Low;
-  spec->checkpoint = cp.checkpoint;
-  spec->force = cp.force;
-  return spec;
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::CpArgs& cp) {
+  auto traits = transfer_traits("cp", cp, cp.recursive, run);
+  if (!traits) return traits;
+  traits->risk_level = cp.force ? agent::RiskLevel::Medium : agent::RiskLevel::Low;
+  traits->checkpoint = cp.checkpoint;
+  traits->force = cp.force;
+  return traits;
 }
 
 }  // namespace zib::jovzib::handler

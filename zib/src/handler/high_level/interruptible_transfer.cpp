@@ -1,6 +1,6 @@
 #include "zib/src/handler/high_level/interruptible_transfer.hpp"
 
-#include "zib/src/handler/high_level/transfer_commands.hpp"
+#include "zib/src/handler/high_level/transfer_batch_settings.hpp"
 
 namespace zib::jovzib::handler {
 

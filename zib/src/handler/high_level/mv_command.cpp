@@ -41,8 +41,13 @@
 #include "zib/src/handler/targets/transfer_setting_inputs.hpp"
 #include "zib/src/handler/transfer_batch/traversal_guard.hpp"
 #include "zib/src/handler/targets/write_options.hpp"
-#include "zib/src/handler/high_level/listing_commands.hpp"
-#include "zib/src/handler/high_level/transfer_commands.hpp"
+#include "zib/src/handler/high_level/bucket_type_probe.hpp"
+#include "zib/src/handler/high_level/batch_bar.hpp"
+#include "zib/src/handler/high_level/batch_source.hpp"
+#include "zib/src/handler/high_level/high_level_commands.hpp"
+#include "zib/src/handler/high_level/item_feed.hpp"
+#include "zib/src/handler/high_level/transfer_batch_settings.hpp"
+#include "zib/src/handler/high_level/transfer_object_requests.hpp"
 #include "zib/src/handler/command/command_traits_builder.hpp"
 
 namespace zib::jovzib::handler {
@@ -143,7 +148,7 @@ HandlerResult<handler_common::TransferSettings> mv_settings(const ZibRuntime& ru
   return resolve_cp_transfer_settings(mv_copy_phase_args(mv, true, report_path), runtime.profile);
 }
 
-TransferCommandResult run_single_mv(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+CommandResult run_single_mv(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                     const infra::ZibClient& client, const cli::MvArgs& mv) {
   std::optional<std::string> source_etag;
   if (is_remote_text(mv.source)) {
@@ -248,7 +253,7 @@ HandlerResult<void> delete_moved_source(const RecursiveMv& run, const SourceToDe
 
 std::uint64_t batch_limit(const RecursiveMv& run) { return std::max<std::uint64_t>(1, run.settings.batch_concurrency); }
 
-TransferCommandResult finish_mv(const RecursiveMv& run, BatchReport& report,
+CommandResult finish_mv(const RecursiveMv& run, BatchReport& report,
                                 const std::optional<std::string>& manifest_path, const MoveCounts& moves) {
   if (auto finished = report.finish(run.report_path, kMvLabel, run.mv.report_failures_only, run.runtime.surface);
       !finished) {
@@ -263,7 +268,7 @@ TransferCommandResult finish_mv(const RecursiveMv& run, BatchReport& report,
   return report.failed() > 0 ? 1 : 0;
 }
 
-TransferCommandResult run_recursive_rename(const RecursiveMv& run, const SameBucketPrefixMove& move) {
+CommandResult run_recursive_rename(const RecursiveMv& run, const SameBucketPrefixMove& move) {
   const TransferPlan plan = plan_recursive_rename(move);
   if (auto written = write_planned_transfer_manifest(run.manifest_path, kMvLabel, plan, run.runtime.surface);
       !written) {
@@ -436,7 +441,7 @@ void skip_source_deletes(BatchReport& report, const CompactTransferItems& items,
   if (source_marker) report.record_skipped("delete-source", source_marker->uri, std::nullopt);
 }
 
-TransferCommandResult run_planned_mv(const RecursiveMv& run) {
+CommandResult run_planned_mv(const RecursiveMv& run) {
   auto source = plan_compact_source(run.args, run.client, source_planning(kMvLabel, run.mv, run.settings, run.mv.force, true, run.mv.source, run.list_echo));
   if (!source) return Unexpected(std::move(source).error());
   const CompactTransferItems& items = source->items;
@@ -491,7 +496,7 @@ TransferCommandResult run_planned_mv(const RecursiveMv& run) {
 // found and its source deleted right after its own copy; markers of a
 // hierarchical bucket wait for the end. A listing that fails part-way
 // leaves the items found before it moved.
-TransferCommandResult run_streamed_mv(const RecursiveMv& run) {
+CommandResult run_streamed_mv(const RecursiveMv& run) {
   auto report = BatchReport::create(0, run.report_path, kMvLabel, run.mv.report_failures_only, nullptr,
                                     run.runtime.surface);
   if (!report) return Unexpected(std::move(report).error());
@@ -596,7 +601,7 @@ bool rename_candidate(const cli::MvArgs& mv, const UploadOptions& options) {
          options.meta.empty() && is_remote_text(mv.source) && is_remote_text(mv.destination);
 }
 
-TransferCommandResult run_recursive_mv(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+CommandResult run_recursive_mv(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                        const infra::ZibClient& client, const cli::MvArgs& mv) {
   if (auto buckets = check_batch_buckets(mv.source, mv.destination); !buckets) {
     return Unexpected(std::move(buckets).error());
@@ -637,7 +642,7 @@ TransferCommandResult run_recursive_mv(const agent::GlobalArgs& args, const ZibR
   return mv.no_manifest ? run_streamed_mv(run) : run_planned_mv(run);
 }
 
-TransferCommandResult run_local_mv(const agent::GlobalArgs& args, const ZibRuntime& runtime, const cli::MvArgs& mv) {
+CommandResult run_local_mv(const agent::GlobalArgs& args, const ZibRuntime& runtime, const cli::MvArgs& mv) {
   if (mv.recursive) {
     auto paths = resolve_batch_paths(runtime, mv, kMvLabel);
     if (!paths) return Unexpected(std::move(paths).error());
@@ -667,12 +672,12 @@ TransferCommandResult run_local_mv(const agent::GlobalArgs& args, const ZibRunti
 
 }  // namespace
 
-TransferCommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                      const infra::ZibClient& client, const cli::MvArgs& mv) {
   return mv.recursive ? run_recursive_mv(args, runtime, client, mv) : run_single_mv(args, runtime, client, mv);
 }
 
-std::optional<TransferCommandResult> run_without_client(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+std::optional<CommandResult> run_without_client(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                                         const cli::MvArgs& mv) {
   if (!is_local_only_transfer(mv.source, mv.destination)) return std::nullopt;
   return run_local_mv(args, runtime, mv);
@@ -682,13 +687,13 @@ std::optional<InterruptibleTransfer> interruptible_transfer(const cli::MvArgs& m
   return remote_transfer(label, mv, handler_common::ResumeAdvice::None);
 }
 
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::MvArgs& mv) {
-  auto spec = transfer_traits("mv", mv, mv.recursive, run);
-  if (!spec) return spec;
-  spec->risk_level = agent::RiskLevel::Critical;
-  spec->force = mv.force;
-  spec->confirm_command = review_advice(mv.source);
-  return spec;
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::MvArgs& mv) {
+  auto traits = transfer_traits("mv", mv, mv.recursive, run);
+  if (!traits) return traits;
+  traits->risk_level = agent::RiskLevel::Critical;
+  traits->force = mv.force;
+  traits->confirm_command = review_advice(mv.source);
+  return traits;
 }
 
 }  // namespace zib::jovzib::handler

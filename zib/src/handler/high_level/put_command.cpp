@@ -22,7 +22,8 @@
 #include "zib/src/handler/targets/transfer_request.hpp"
 #include "zib/src/handler/targets/transfer_setting_inputs.hpp"
 #include "zib/src/handler/targets/write_options.hpp"
-#include "zib/src/handler/high_level/transfer_commands.hpp"
+#include "zib/src/handler/high_level/high_level_commands.hpp"
+#include "zib/src/handler/high_level/transfer_object_requests.hpp"
 #include "zib/src/handler/transfer/resumable_multipart.hpp"
 #include "zib/src/handler/command/command_traits_builder.hpp"
 
@@ -47,8 +48,37 @@ struct PutSetup {
   std::uint64_t threshold = 0;
   bool show = false;
   UploadOptions options;
-  agent::CommandSetKind surface = agent::CommandSetKind::Compatibility;
+  agent::CommandSetKind command_set = agent::CommandSetKind::Compatibility;
 };
+
+// Standard input (or any descriptor) until `limit` bytes or its end: shorter
+// than the limit only at the end of the input.
+HandlerResult<std::string> read_stdin_up_to(int fd, std::uint64_t limit) {
+  std::string collected;
+  collected.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, kReadBuffer)));
+  char buffer[kReadBuffer];
+  while (collected.size() < limit) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(limit - collected.size(), kReadBuffer));
+    const ssize_t got = ::read(fd, buffer, want);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return Unexpected(CliError::io(platform::io_error_from_errno(errno, "read standard input")));
+    }
+    if (got == 0) break;
+    collected.append(buffer, static_cast<std::size_t>(got));
+  }
+  return collected;
+}
+
+// Aborts the multipart upload; the response's content is ignored.
+HandlerResult<void> abort_put_multipart_upload(const infra::ZibClient& client, agent::CommandSetKind command_set,
+                                               std::string_view bucket, std::string_view key,
+                                               std::string_view upload_id) {
+  auto aborted = domain::execute_object_request(client, "jov-zib put multipart abort", "DELETE", bucket, key,
+                                                upload_id_query(upload_id, command_set), {}, std::nullopt);
+  if (!aborted) return Unexpected(std::move(aborted).error());
+  return {};
+}
 
 HandlerResult<PutSetup> prepare_put(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                     const cli::PutArgs& put) {
@@ -86,7 +116,7 @@ nlohmann::json put_record(std::string_view operation, const PutTarget& target, s
                         {"response", data != nullptr ? *data : nlohmann::json(nullptr)}};
 }
 
-TransferCommandResult print_put(const agent::GlobalArgs& args, nlohmann::json record,
+CommandResult print_put(const agent::GlobalArgs& args, nlohmann::json record,
                                 const agent::Envelope& response) {
   auto envelope = agent::success_envelope_for_binary(args.run, kPutLabel, std::move(record));
   if (response.request_id()) envelope.with_request_id(response.request_id());
@@ -121,7 +151,7 @@ struct MultipartPut {
 HandlerResult<agent::Envelope> send_parts(const infra::ZibClient& client, const PutSetup& setup,
                                           MultipartPut& upload, std::string first_chunk,
                                           const handler_common::ProgressHandle& spinner) {
-  const agent::CommandSetKind surface = setup.surface;
+  const agent::CommandSetKind command_set = setup.command_set;
   std::optional<std::string> pending = std::move(first_chunk);
   for (std::uint32_t number = 1;; ++number) {
     std::string part;
@@ -138,7 +168,7 @@ HandlerResult<agent::Envelope> send_parts(const infra::ZibClient& client, const 
     const std::uint64_t length = part.size();
     auto sent = domain::execute_object_request(client, "jov-zib put multipart upload-part", "PUT",
                                                setup.target.bucket, setup.target.key,
-                                               build_upload_part_query(upload.upload_id, number, surface), {},
+                                               build_upload_part_query(upload.upload_id, number, command_set), {},
                                                std::move(part));
     if (!sent) return Unexpected(std::move(sent).error());
     auto etag = response_etag(envelope_headers(*sent));
@@ -147,7 +177,7 @@ HandlerResult<agent::Envelope> send_parts(const infra::ZibClient& client, const 
     handler_common::progress_inc(spinner, length);
   }
   handler_common::progress_finish(spinner);
-  auto complete = build_complete_multipart_request(upload.upload_id, upload.parts, surface);
+  auto complete = build_complete_multipart_request(upload.upload_id, upload.parts, command_set);
   if (!complete) return Unexpected(std::move(complete).error());
   return domain::execute_object_request(client, "jov-zib put multipart complete", "POST", setup.target.bucket,
                                         setup.target.key, complete->query, complete->headers, complete->body);
@@ -155,33 +185,7 @@ HandlerResult<agent::Envelope> send_parts(const infra::ZibClient& client, const 
 
 }  // namespace
 
-HandlerResult<std::string> read_stdin_up_to(int fd, std::uint64_t limit) {
-  std::string collected;
-  collected.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, kReadBuffer)));
-  char buffer[kReadBuffer];
-  while (collected.size() < limit) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(limit - collected.size(), kReadBuffer));
-    const ssize_t got = ::read(fd, buffer, want);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return Unexpected(CliError::io(platform::io_error_from_errno(errno, "read standard input")));
-    }
-    if (got == 0) break;
-    collected.append(buffer, static_cast<std::size_t>(got));
-  }
-  return collected;
-}
-
-HandlerResult<void> abort_put_multipart_upload(const infra::ZibClient& client, agent::CommandSetKind surface,
-                                               std::string_view bucket, std::string_view key,
-                                               std::string_view upload_id) {
-  auto aborted = domain::execute_object_request(client, "jov-zib put multipart abort", "DELETE", bucket, key,
-                                                upload_id_query(upload_id, surface), {}, std::nullopt);
-  if (!aborted) return Unexpected(std::move(aborted).error());
-  return {};
-}
-
-TransferCommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                      const infra::ZibClient& client, const cli::PutArgs& put) {
   auto setup = prepare_put(args, runtime, put);
   if (!setup) return Unexpected(std::move(setup).error());
@@ -202,8 +206,8 @@ TransferCommandResult run_high_level(const agent::GlobalArgs& args, const ZibRun
   if (!completed) {
     // The upload's own error is what the user needs; a failed abort adds
     // nothing. The abort goes out also after Ctrl-C stopped the parts.
-    (void)abort_put_multipart_upload(*client.clean_up_client(), setup->surface, setup->target.bucket, setup->target.key,
-                                     upload.upload_id);
+    (void)abort_put_multipart_upload(*client.clean_up_client(), setup->command_set, setup->target.bucket,
+                                     setup->target.key, upload.upload_id);
     return Unexpected(std::move(completed).error());
   }
   nlohmann::json record = put_record("stdin-multipart-upload", setup->target, upload.total, *completed);
@@ -216,27 +220,27 @@ std::optional<InterruptibleTransfer> interruptible_transfer(const cli::PutArgs& 
   return InterruptibleTransfer{std::string(label) + " " + put.path.value_or(""), handler_common::ResumeAdvice::None};
 }
 
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::PutArgs& put) {
-  auto spec = read_traits(run, "put", put, false);
-  if (!spec) return spec;
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::PutArgs& put) {
+  auto traits = read_traits(run, "put", put, false);
+  if (!traits) return traits;
   if (auto options = validate_object_write_options(put.content_type, put.storage_class,
                                                    put.acl, put.meta);
       !options) {
     return platform::Unexpected(std::move(options).error());
   }
   if (auto internal = reject_internal_upload_storage_class(
-          spec->label, std::nullopt, spec->target, put.storage_class.has_value(), run.set);
+          traits->label, std::nullopt, traits->target, put.storage_class.has_value(), run.set);
       !internal) {
     return platform::Unexpected(std::move(internal).error());
   }
-  spec->source = "stdin";
-  spec->destination = spec->target;
-  spec->risk_level = agent::RiskLevel::Medium;
-  spec->list_echo = false;
-  spec->no_list_echo = true;
-  spec->progress = put.progress;
-  spec->no_progress = put.no_progress;
-  return spec;
+  traits->source = "stdin";
+  traits->destination = traits->target;
+  traits->risk_level = agent::RiskLevel::Medium;
+  traits->list_echo = false;
+  traits->no_list_echo = true;
+  traits->progress = put.progress;
+  traits->no_progress = put.no_progress;
+  return traits;
 }
 
 }  // namespace zib::jovzib::handler

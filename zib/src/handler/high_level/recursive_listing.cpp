@@ -1,7 +1,7 @@
 #include "zib/src/handler/high_level/recursive_listing.hpp"
 
 #include "zib/src/handler/listing/listing_modes.hpp"
-#include "zib/src/handler/high_level/listing_commands.hpp"
+#include "zib/src/handler/high_level/bucket_type_probe.hpp"
 
 namespace zib::jovzib::handler {
 

@@ -1,5 +1,7 @@
 #include "zib/src/handler/high_level/restore_command.hpp"
 
+#include "zib/src/handler/high_level/high_level_commands.hpp"
+
 #include <utility>
 
 #include "handler_common/transfer_settings.hpp"
@@ -19,6 +21,7 @@
 #include "zib/src/handler/command/command_traits_builder.hpp"
 
 namespace zib::jovzib::handler {
+
 namespace {
 
 using agent::CliError;
@@ -99,13 +102,13 @@ RestoreResult restore_planned(const RestoreBatch& batch) {
     keys.push_back(std::move(object.key));
   }
   if (auto written = write_listing_manifest(batch.settings.manifest_path, kRestoreLabel,
-                                            count_listing_item_types(std::move(rows)), batch.surface);
+                                            count_listing_item_types(std::move(rows)), batch.command_set);
       !written) {
     return platform::Unexpected(written.error());
   }
   const std::uint64_t planned = keys.size();
   auto report = BatchReport::create(planned, batch.settings.report_path, kRestoreLabel,
-                                    batch.restore.report_failures_only, nullptr, batch.surface);
+                                    batch.restore.report_failures_only, nullptr, batch.command_set);
   if (!report) return platform::Unexpected(report.error());
   auto bar = start_count_bar(batch.settings.progress,
                              set_command(batch.args.run,
@@ -127,8 +130,8 @@ RestoreResult restore_planned(const RestoreBatch& batch) {
     return platform::Unexpected(drained.error());
   }
   handler_common::progress_finish(bar);
-  if (auto finished =
-          report->finish(batch.settings.report_path, kRestoreLabel, batch.restore.report_failures_only, batch.surface);
+  if (auto finished = report->finish(batch.settings.report_path, kRestoreLabel, batch.restore.report_failures_only,
+                                     batch.command_set);
       !finished) {
     return platform::Unexpected(finished.error());
   }
@@ -184,8 +187,8 @@ platform::Expected<std::vector<std::string>, CliError> read_restore_manifest(con
   return keys;
 }
 
-RestoreResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
-                             const cli::RestoreArgs& restore) {
+RestoreResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                     const infra::ZibClient& client, const cli::RestoreArgs& restore) {
   if (auto scope = check_restore_version_scope(restore); !scope) return platform::Unexpected(scope.error());
   auto target = resolve_high_level_target(restore.path, restore.bucket, restore.key, kRestoreLabel);
   if (!target) return platform::Unexpected(target.error());
@@ -196,20 +199,21 @@ RestoreResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& ru
   return restore_planned(*batch);
 }
 
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::RestoreArgs& restore) {
-  auto spec = read_traits(run, "restore", restore, restore.recursive);
-  if (!spec) return spec;
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run,
+                                                              const cli::RestoreArgs& restore) {
+  auto traits = read_traits(run, "restore", restore, restore.recursive);
+  if (!traits) return traits;
   const bool batch = restore.recursive || restore.manifest.has_value();
-  spec->report_path = restore.report_path;
-  spec->risk_level = batch ? agent::RiskLevel::High : agent::RiskLevel::Medium;
-  spec->force = restore.force;
-  spec->execution_mode = restore.manifest ? "manifest" : (restore.recursive ? "recursive" : "single");
-  spec->unknown_until_discovery = batch;
-  if (batch) spec->confirm_command = "rerun with --force after reviewing restore cost impact";
-  copy_output_switches(*spec, restore);
+  traits->report_path = restore.report_path;
+  traits->risk_level = batch ? agent::RiskLevel::High : agent::RiskLevel::Medium;
+  traits->force = restore.force;
+  traits->execution_mode = restore.manifest ? "manifest" : (restore.recursive ? "recursive" : "single");
+  traits->unknown_until_discovery = batch;
+  if (batch) traits->confirm_command = "rerun with --force after reviewing restore cost impact";
+  copy_output_switches(*traits, restore);
   // A version id names one object: refused with --recursive or --manifest.
   if (auto scope = check_restore_version_scope(restore); !scope) return platform::Unexpected(scope.error());
-  return spec;
+  return traits;
 }
 
 }  // namespace zib::jovzib::handler

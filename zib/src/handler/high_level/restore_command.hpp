@@ -27,16 +27,6 @@ namespace zib::jovzib::handler {
 // A version id names one object: refused with --recursive or --manifest.
 platform::Expected<void, agent::CliError> check_restore_version_scope(const cli::RestoreArgs& restore);
 
-// The exit code (1 when a batch recorded a failed item) after the envelope
-// was printed, or the error that ended the command.
-platform::Expected<int, agent::CliError> run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
-                                                        const infra::ZibClient& client,
-                                                        const cli::RestoreArgs& restore);
-// Its traits, checked before anything is sent; a version id with
-// --recursive or --manifest is refused here.
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run,
-                                                      const cli::RestoreArgs& restore);
-
 // One POST ?restore of the object with the JSON body built from --days and
 // --tier; "queryVersionID" carries a version id when given.
 infra::ClientResult<agent::Envelope> restore_object(const infra::ZibClient& client, std::string_view bucket,
@@ -54,7 +44,7 @@ struct RestoreBatch {
   const agent::GlobalArgs& args;
   const infra::ZibClient& client;
   const cli::RestoreArgs& restore;
-  agent::CommandSetKind surface = agent::CommandSetKind::Compatibility;
+  agent::CommandSetKind command_set = agent::CommandSetKind::Compatibility;
   BatchSettings settings{};
   std::string body{};  // the request body every restore of the batch sends
 };

@@ -9,6 +9,7 @@
 #include "zib/src/handler/high_level/recursive_listing.hpp"
 
 namespace zib::jovzib::handler {
+
 namespace {
 
 struct StreamRun {
@@ -67,7 +68,7 @@ platform::Expected<int, agent::CliError> restore_streaming(const RestoreBatch& b
   auto spinner = new_items_spinner(batch.args.run, batch.settings.progress, std::string(kRestoreLabel),
                                    handler_common::stderr_progress_target(batch.args.no_color));
   auto report = BatchReport::create(0, batch.settings.report_path, kRestoreLabel, batch.restore.report_failures_only,
-                                    nullptr, batch.surface);
+                                    nullptr, batch.command_set);
   if (!report) return platform::Unexpected(report.error());
   ItemSet items(batch.settings.batch_concurrency);
   StreamRun run{batch, *report, spinner, items};
@@ -78,8 +79,8 @@ platform::Expected<int, agent::CliError> restore_streaming(const RestoreBatch& b
     if (auto drained = drain_items(items, *report, spinner, "restore"); !drained && handled) handled = drained;
   }
   finish_items_spinner(spinner, run.planned);
-  if (auto finished =
-          report->finish(batch.settings.report_path, kRestoreLabel, batch.restore.report_failures_only, batch.surface);
+  if (auto finished = report->finish(batch.settings.report_path, kRestoreLabel, batch.restore.report_failures_only,
+                                     batch.command_set);
       !finished) {
     return platform::Unexpected(finished.error());
   }

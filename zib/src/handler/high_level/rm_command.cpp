@@ -1,4 +1,4 @@
-#include "zib/src/handler/high_level/rm_command.hpp"
+#include "zib/src/handler/high_level/high_level_commands.hpp"
 
 #include <string>
 #include <utility>
@@ -14,7 +14,7 @@
 #include "zib/src/handler/output/output.hpp"
 #include "zib/src/handler/targets/targets.hpp"
 #include "zib/src/handler/high_level/item_batch.hpp"
-#include "zib/src/handler/high_level/listing_commands.hpp"
+#include "zib/src/handler/high_level/bucket_type_probe.hpp"
 #include "zib/src/handler/high_level/recursive_listing.hpp"
 #include "zib/src/handler/high_level/rm_context.hpp"
 #include "zib/src/handler/high_level/rm_delete_engine.hpp"
@@ -24,6 +24,7 @@
 #include "zib/src/handler/high_level/dry_run_estimate.hpp"
 
 namespace zib::jovzib::handler {
+
 namespace {
 
 using agent::CliError;
@@ -92,11 +93,11 @@ CommandResult delete_directly(const RmContext& context) {
                                      *context.settings.prefix, query, {}, std::nullopt);
   if (!deleted) return platform::Unexpected(deleted.error());
   auto report = BatchReport::create(1, context.settings.report_path, kRmLabel, context.rm.report_failures_only, nullptr,
-                                    context.surface);
+                                    context.command_set);
   if (!report) return platform::Unexpected(report.error());
   report->record_succeeded("delete", context.settings.target, std::nullopt);
   if (auto finished =
-          report->finish(context.settings.report_path, kRmLabel, context.rm.report_failures_only, context.surface);
+          report->finish(context.settings.report_path, kRmLabel, context.rm.report_failures_only, context.command_set);
       !finished) {
     return platform::Unexpected(finished.error());
   }
@@ -145,12 +146,12 @@ CommandResult delete_planned(const RmContext& context, ScanSpinner& spinner) {
     }
   }
   if (auto written = write_listing_manifest(context.settings.manifest_path, kRmLabel,
-                                            count_listing_item_types(std::move(rows)), context.surface);
+                                            count_listing_item_types(std::move(rows)), context.command_set);
       !written) {
     return platform::Unexpected(written.error());
   }
   auto report = BatchReport::create(planned, context.settings.report_path, kRmLabel, context.rm.report_failures_only,
-                                    nullptr, context.surface);
+                                    nullptr, context.command_set);
   if (!report) return platform::Unexpected(report.error());
   RmDeleteRun run{context, *report, bar, planned};
   if (auto deleted = rm_delete_keys(run, std::move(keys), bottom_up, false); !deleted) {
@@ -163,7 +164,7 @@ CommandResult delete_planned(const RmContext& context, ScanSpinner& spinner) {
     }
   }
   if (auto finished =
-          report->finish(context.settings.report_path, kRmLabel, context.rm.report_failures_only, context.surface);
+          report->finish(context.settings.report_path, kRmLabel, context.rm.report_failures_only, context.command_set);
       !finished) {
     return platform::Unexpected(finished.error());
   }
@@ -176,8 +177,8 @@ CommandResult delete_planned(const RmContext& context, ScanSpinner& spinner) {
 
 }  // namespace
 
-CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
-                             const cli::RmArgs& rm) {
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                     const infra::ZibClient& client, const cli::RmArgs& rm) {
   auto target =
       resolve_high_level_target(rm.path, rm.bucket, rm.key, current_display_command(args.run, kRmLabel));
   if (!target) return platform::Unexpected(target.error());
@@ -204,25 +205,24 @@ CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& ru
   return delete_planned(*context, spinner);
 }
 
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::RmArgs& rm) {
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::RmArgs& rm) {
   auto target = resolved_target(rm, set_command(run, "rm"), rm.recursive);
   if (!target) return platform::Unexpected(std::move(target).error());
-  auto spec = base_traits(run, "rm");
-  spec.target = *target;
-  spec.source = *target;
-  spec.report_path = rm.report_path;
-  spec.risk_level = agent::RiskLevel::Critical;
-  spec.force = rm.force;
-  spec.execution_mode = rm.recursive ? "recursive" : "single";
-  spec.unknown_until_discovery = rm.recursive;
-  spec.confirm_command = review_advice(*target);
-  copy_output_switches(spec, rm);
-  return spec;
+  auto traits = base_traits(run, "rm");
+  traits.target = *target;
+  traits.source = *target;
+  traits.report_path = rm.report_path;
+  traits.risk_level = agent::RiskLevel::Critical;
+  traits.force = rm.force;
+  traits.execution_mode = rm.recursive ? "recursive" : "single";
+  traits.unknown_until_discovery = rm.recursive;
+  traits.confirm_command = review_advice(*target);
+  copy_output_switches(traits, rm);
+  return traits;
 }
 
-
-std::optional<DryRunScan> dry_run_scan_target(const cli::RmArgs& rm, const HighLevelCommandTraits& spec) {
-  auto address = scanned_address(spec.source ? *spec.source : spec.target);
+std::optional<DryRunScan> dry_run_preview(const cli::RmArgs& rm, const HighLevelCommandTraits& traits) {
+  auto address = scanned_address(traits.source ? *traits.source : traits.target);
   if (!address) return std::nullopt;
   return rm_delete_scan(rm, *address);
 }

@@ -25,7 +25,7 @@ struct RmContext {
   const agent::GlobalArgs& args;
   const infra::ZibClient& client;
   const cli::RmArgs& rm;
-  agent::CommandSetKind surface = agent::CommandSetKind::Compatibility;
+  agent::CommandSetKind command_set = agent::CommandSetKind::Compatibility;
   BatchSettings settings{};
   bool hierarchical_listing = false;
   bool hns = false;

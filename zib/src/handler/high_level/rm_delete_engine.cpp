@@ -12,6 +12,7 @@
 #include "zib/src/handler/high_level/rm_versions_uploads.hpp"
 
 namespace zib::jovzib::handler {
+
 namespace {
 
 constexpr std::string_view kDeleteOperation = "delete";
@@ -135,7 +136,7 @@ HandlerResult<int> rm_recursive_streaming(const RmContext& context) {
   auto spinner = new_items_spinner(context.args.run, context.settings.progress, "jov-zib rm",
                                    handler_common::stderr_progress_target(context.args.no_color));
   auto report = BatchReport::create(0, context.settings.report_path, "jov-zib rm", context.rm.report_failures_only,
-                                    nullptr, context.surface);
+                                    nullptr, context.command_set);
   if (!report) return platform::Unexpected(report.error());
   RmDeleteRun run{context, *report, spinner};
   const bool bottom_up = context.strategy == RmDeleteStrategy::BottomUp && context.hns;
@@ -145,8 +146,8 @@ HandlerResult<int> rm_recursive_streaming(const RmContext& context) {
   if (deleted && context.rm.include_uploads && !run.endpoint.unreachable()) {
     aborted = rm_abort_incomplete_uploads(context, *report);
   }
-  if (auto finished =
-          report->finish(context.settings.report_path, "jov-zib rm", context.rm.report_failures_only, context.surface);
+  if (auto finished = report->finish(context.settings.report_path, "jov-zib rm", context.rm.report_failures_only,
+                                     context.command_set);
       !finished) {
     return platform::Unexpected(finished.error());
   }

@@ -19,6 +19,7 @@
 #include "zib/src/handler/high_level/rm_selection.hpp"
 
 namespace zib::jovzib::handler {
+
 namespace {
 
 using agent::CliError;
@@ -157,7 +158,7 @@ HandlerResult<int> rm_remove_all_versions(const RmContext& context, ScanSpinner&
   if (bottom_up) sort_children_first(entries, [](const VersionEntry& entry) -> std::string_view { return entry.key; });
   const std::uint64_t planned = entries.size();
   auto report = BatchReport::create(planned, context.settings.report_path, kVersionsLabel,
-                                    context.rm.report_failures_only, nullptr, context.surface);
+                                    context.rm.report_failures_only, nullptr, context.command_set);
   if (!report) return platform::Unexpected(report.error());
   auto bar =
       start_count_bar(context.settings.progress,
@@ -178,7 +179,7 @@ HandlerResult<int> rm_remove_all_versions(const RmContext& context, ScanSpinner&
     kept.push_back(std::move(entry));
   }
   if (auto written = write_listing_manifest(context.settings.manifest_path, kVersionsLabel,
-                                            count_listing_item_types(std::move(rows)), context.surface);
+                                            count_listing_item_types(std::move(rows)), context.command_set);
       !written) {
     return platform::Unexpected(written.error());
   }
@@ -190,7 +191,7 @@ HandlerResult<int> rm_remove_all_versions(const RmContext& context, ScanSpinner&
   }
   handler_common::progress_finish(bar);
   if (auto finished = report->finish(context.settings.report_path, kVersionsLabel, context.rm.report_failures_only,
-                                     context.surface);
+                                     context.command_set);
       !finished) {
     return platform::Unexpected(finished.error());
   }
@@ -208,11 +209,11 @@ HandlerResult<void> rm_abort_incomplete_uploads(const RmContext& context, BatchR
                              set_command(context.args.run,
                                          "rm uploads [{bar:30.yellow/blue}] {pos}/{len} aborted ({per_sec}, ETA {eta})"),
                              uploads->size(), context.args.no_color);
-  const std::string query_key(upload_id_query_key(context.surface));
+  const std::string query_key(upload_id_query_key(context.command_set));
   for (const auto& upload : *uploads) {
-    auto aborted = domain::execute_object_request(context.client, "jov-zib rm abort-upload", "DELETE",
-                                                  context.settings.bucket, upload.key,
-                                                  upload_id_query(upload.upload_id, context.surface), {}, std::nullopt);
+    auto aborted = domain::execute_object_request(
+        context.client, "jov-zib rm abort-upload", "DELETE", context.settings.bucket, upload.key,
+        upload_id_query(upload.upload_id, context.command_set), {}, std::nullopt);
     ItemOutcome outcome{
         object_display_path(context.settings.bucket, upload.key) + "?" + query_key + "=" + upload.upload_id, {}};
     if (!aborted) outcome.result = platform::Unexpected(aborted.error());

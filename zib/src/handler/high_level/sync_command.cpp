@@ -31,9 +31,13 @@
 #include "zib/src/handler/transfer_batch/transfer_plans.hpp"
 #include "zib/src/handler/targets/transfer_setting_inputs.hpp"
 #include "zib/src/handler/targets/write_options.hpp"
-#include "zib/src/handler/high_level/listing_commands.hpp"
 #include "zib/src/handler/high_level/recursive_listing.hpp"
-#include "zib/src/handler/high_level/transfer_commands.hpp"
+#include "zib/src/handler/high_level/batch_bar.hpp"
+#include "zib/src/handler/high_level/batch_source.hpp"
+#include "zib/src/handler/high_level/high_level_commands.hpp"
+#include "zib/src/handler/high_level/item_feed.hpp"
+#include "zib/src/handler/high_level/transfer_batch_settings.hpp"
+#include "zib/src/handler/high_level/transfer_object_requests.hpp"
 #include "zib/src/handler/transfer/source_plan.hpp"
 #include "zib/src/handler/command/command_traits_builder.hpp"
 #include "zib/src/handler/high_level/dry_run_estimate.hpp"
@@ -435,7 +439,7 @@ HandlerResult<UploadPlan> plan_uploads(const SyncRun& run, const DestinationPref
 }
 
 // A local folder toward a "zib://" prefix; prints its own summary.
-TransferCommandResult handle_sync_upload(const SyncRun& run) {
+CommandResult handle_sync_upload(const SyncRun& run) {
   auto where = parse_destination_prefix(run.sync.destination);
   if (!where) return Unexpected(std::move(where).error());
   auto parent = include_parent_prefix(run.sync.source, run.sync.include_parent);
@@ -499,7 +503,7 @@ bool is_local_directory(std::string_view path) {
 
 }  // namespace
 
-std::optional<TransferCommandResult> run_without_client(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+std::optional<CommandResult> run_without_client(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                                         const cli::SyncArgs& sync) {
   if (!is_local_only_transfer(sync.source, sync.destination)) return std::nullopt;
   return run_local_sync_batch(local_batch_confirmation(args, sync.source, sync.destination, sync.delete_extraneous),
@@ -513,7 +517,7 @@ std::optional<InterruptibleTransfer> interruptible_transfer(const cli::SyncArgs&
   return remote_transfer(label, sync, handler_common::ResumeAdvice::RunAgain);
 }
 
-TransferCommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                      const infra::ZibClient& client, const cli::SyncArgs& sync) {
   const bool show = progress_display_enabled(args, runtime.profile, sync.progress, sync.no_progress);
   auto settings = resolve_sync_transfer_settings(sync, runtime.profile);
@@ -559,24 +563,23 @@ TransferCommandResult run_high_level(const agent::GlobalArgs& args, const ZibRun
   return counts->failed > 0 ? 1 : 0;
 }
 
-HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::SyncArgs& sync) {
-  auto spec = transfer_traits("sync", sync, true, run);
-  if (!spec) return spec;
-  spec->destination = sync.destination;
-  spec->target = sync.source + " -> " + sync.destination;
-  spec->risk_level = sync.delete_extraneous ? agent::RiskLevel::Critical : agent::RiskLevel::Medium;
-  spec->force = sync.force;
-  spec->unknown_until_discovery = true;
-  spec->checkpoint = true;
+HandlerResult<HighLevelCommandTraits> plan_high_level_command(const agent::RunContext& run, const cli::SyncArgs& sync) {
+  auto traits = transfer_traits("sync", sync, true, run);
+  if (!traits) return traits;
+  traits->destination = sync.destination;
+  traits->target = sync.source + " -> " + sync.destination;
+  traits->risk_level = sync.delete_extraneous ? agent::RiskLevel::Critical : agent::RiskLevel::Medium;
+  traits->force = sync.force;
+  traits->unknown_until_discovery = true;
+  traits->checkpoint = true;
   if (sync.delete_extraneous) {
-    spec->confirm_command = review_advice(sync.destination, "delete plan");
+    traits->confirm_command = review_advice(sync.destination, "delete plan");
   }
-  return spec;
+  return traits;
 }
 
-
-std::optional<DryRunScan> dry_run_scan_target(const cli::SyncArgs&, const HighLevelCommandTraits& spec) {
-  auto address = scanned_address(spec.source ? *spec.source : spec.target);
+std::optional<DryRunScan> dry_run_preview(const cli::SyncArgs&, const HighLevelCommandTraits& traits) {
+  auto address = scanned_address(traits.source ? *traits.source : traits.target);
   if (!address) return std::nullopt;
   return whole_listing_scan(*address);
 }

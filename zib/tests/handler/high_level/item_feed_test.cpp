@@ -1,7 +1,7 @@
 // The items of a batch run through the feed every batch command starts
 // them with, against the loopback fake object service.
 
-#include "zib/src/handler/high_level/transfer_commands.hpp"
+#include "zib/src/handler/high_level/item_feed.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "zib/src/handler/high_level/dry_run_estimate.hpp"
-#include "zib/src/handler/high_level/listing_commands.hpp"
 
 namespace zib::jovzib::handler {
 namespace {

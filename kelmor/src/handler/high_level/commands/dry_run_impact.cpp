@@ -100,13 +100,7 @@ agent::Impact count_preview_impact(const std::vector<domain::FileInfo>& files, s
 
 std::optional<PreviewTarget> preview_target(const cli::KelmorCommand& command) {
   return std::visit(
-      [](const auto& options) -> std::optional<PreviewTarget> {
-        if constexpr (requires { dry_run_preview(options); }) {
-          return dry_run_preview(options);
-        } else {
-          return std::nullopt;
-        }
-      },
+      [](const auto& options) { return handler_common::optional_hook<PreviewTarget>(dry_run_preview_hook, options); },
       command);
 }
 

@@ -135,15 +135,8 @@ platform::Expected<HighLevelPlanShape, CliError> plan_shape(const agent::GlobalA
                                                             const cli::KelmorCommand& command, bool oauth,
                                                             std::optional<bool> progress_enabled) {
   const PlanInputs inputs{args, oauth, progress_enabled};
-  return std::visit(
-      [&](const auto& options) -> PlanShapeResult {
-        if constexpr (HighLevelCommands::contains<std::decay_t<decltype(options)>>) {
-          return plan_high_level_command(inputs, options);
-        } else {
-          return Unexpected(CliError::validation("unsupported high-level command"));
-        }
-      },
-      command);
+  return handler_common::visit_high_level_command<HighLevelCommands, PlanShapeResult>(
+      command, [&](const auto& options) { return plan_high_level_command(inputs, options); });
 }
 
 platform::Expected<nlohmann::json, CliError> plan_kelmor_high_level_command(const agent::GlobalArgs& args,

@@ -17,6 +17,7 @@
 #include "kelmor/src/handler/run_setup/client_building.hpp"
 #include "kelmor/src/handler/high_level/commands/dry_run_plans.hpp"
 #include "kelmor/src/handler/high_level/commands/interruptible_transfer.hpp"
+#include "handler_common/high_level_dispatch.hpp"
 #include "platform/base/expected.hpp"
 #include "platform/base/type_list.hpp"
 
@@ -25,9 +26,9 @@ namespace zib::kelmor::handler {
 using CommandOutcome = platform::Expected<int, agent::CliError>;
 
 // The thirteen commands, in the set's order. Each has its body and its plan
-// below (a command in the list without them does not compile); cp, mv,
-// sync, put and cat also say what their Ctrl-C line names, rm and sync what
-// their dry run lists to preview the impact.
+// below; cp, mv, sync, put and cat also say what their Ctrl-C line names, rm
+// and sync what their dry run lists to preview the impact (the hooks are
+// described in handler_common/high_level_dispatch.hpp).
 using HighLevelCommands =
     platform::TypeList<cli::CpArgs, cli::MvArgs, cli::SyncArgs, cli::CreateArgs, cli::DeleteArgs, cli::RmArgs,
                        cli::LsArgs, cli::StatArgs, cli::DuArgs, cli::FindArgs, cli::CatArgs, cli::PutArgs,
@@ -80,15 +81,10 @@ CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandCont
                                       const cli::MkdirArgs& mkdir, std::ostream& out);
 PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::MkdirArgs& mkdir);
 
-// What the Ctrl-C line of a command names; none for a command that moves no
-// data.
-template <typename Args>
-std::optional<InterruptibleTransfer> interruptible_transfer_of(const Args& options) {
-  if constexpr (requires { interruptible_transfer(options); }) {
-    return interruptible_transfer(options);
-  } else {
-    return std::nullopt;
-  }
-}
+// The optional hooks by name, for handler_common::optional_hook.
+inline constexpr auto interruptible_transfer_hook =
+    [](const auto& options) -> decltype(interruptible_transfer(options)) { return interruptible_transfer(options); };
+inline constexpr auto dry_run_preview_hook =
+    [](const auto& options) -> decltype(dry_run_preview(options)) { return dry_run_preview(options); };
 
 }  // namespace zib::kelmor::handler

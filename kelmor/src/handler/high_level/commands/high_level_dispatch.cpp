@@ -11,15 +11,8 @@ namespace {
 
 CommandOutcome run_body(const agent::GlobalArgs& args, CommandContext& context, const cli::KelmorCommand& command,
                         std::ostream& out) {
-  return std::visit(
-      [&](const auto& options) -> CommandOutcome {
-        if constexpr (HighLevelCommands::contains<std::decay_t<decltype(options)>>) {
-          return run_high_level_command(args, context, options, out);
-        } else {
-          return platform::Unexpected(agent::CliError::validation("unsupported high-level command"));
-        }
-      },
-      command);
+  return handler_common::visit_high_level_command<HighLevelCommands, CommandOutcome>(
+      command, [&](const auto& options) { return run_high_level_command(args, context, options, out); });
 }
 
 // A not-found instance or space named by a text that may be a name points
@@ -32,8 +25,7 @@ CommandOutcome with_hint(const cli::KelmorCommand& command, CommandOutcome outco
 }  // namespace
 
 bool is_high_level_command(const cli::KelmorCommand& command) {
-  return std::visit(
-      [](const auto& options) { return HighLevelCommands::contains<std::decay_t<decltype(options)>>; }, command);
+  return handler_common::is_high_level_command<HighLevelCommands>(command);
 }
 
 CommandOutcome handle_kelmor_high_level_command(const agent::GlobalArgs& args,
@@ -48,7 +40,9 @@ CommandOutcome handle_kelmor_high_level_command(const agent::GlobalArgs& args,
   }
   const KelmorAuthMode resolved = context->mode.mode;
   const auto transfer =
-      std::visit([](const auto& options) { return interruptible_transfer_of(options); }, command);
+      std::visit([](const auto& options) {
+        return handler_common::optional_hook<InterruptibleTransfer>(interruptible_transfer_hook, options);
+      }, command);
   if (!transfer) return with_resolved_mode(with_hint(command, run_body(args, *context, command, out)), resolved);
   const handler_common::TransferInterruption interruption;
   return with_resolved_mode(interruption.conclude(with_hint(command, run_body(args, *context, command, out)),
