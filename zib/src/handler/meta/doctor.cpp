@@ -23,6 +23,7 @@
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/command_tree.hpp"
 #include "zib/src/registry/registry_guards.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
@@ -200,11 +201,11 @@ std::string quoted_list(const std::vector<std::string>& items) {
 }
 
 bool storageclass_alias_ok() {
-  const std::string path = "jov-zib storgeclass";
-  if (registry::curated_capability_for_command(registry::canonical_group_word(path))) return true;
-  std::string_view rest = path;
-  while (rest.starts_with("jov-zib ")) rest.remove_prefix(8);
-  return registry::find_command_group(registry::canonical_group_word(rest)).has_value();
+  constexpr std::string_view kMisspelledGroup = "storgeclass";
+  if (registry::curated_capability_for_command(registry::canonical_group_word(registry_command(kMisspelledGroup)))) {
+    return true;
+  }
+  return registry::find_command_group(registry::canonical_group_word(kMisspelledGroup)).has_value();
 }
 
 }  // namespace

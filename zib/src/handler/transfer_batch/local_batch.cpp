@@ -19,6 +19,7 @@
 #include "zib/src/handler/transfer_batch/transfer_plans.hpp"
 #include "zib/src/handler/targets/transfer_setting_inputs.hpp"
 #include "zib/src/handler/transfer_batch/traversal_guard.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -28,8 +29,8 @@ namespace fs = std::filesystem;
 using agent::CliError;
 using platform::Unexpected;
 
-constexpr std::string_view kCpLabel = "jov-zib cp";
-constexpr std::string_view kSyncLabel = "jov-zib sync";
+constexpr RegistryCommandLabel kCpLabel{"cp"};
+constexpr RegistryCommandLabel kSyncLabel{"sync"};
 
 CliError io_failure(const std::error_code& ec, std::string_view what, const fs::path& path) {
   return CliError::io(platform::io_error_from_errno(

@@ -16,11 +16,12 @@
 #include "zib/src/handler/output/output.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/handler/transfer_batch/transfer_items.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 
 namespace zib::jovzib::handler {
 
 // The command label of every mv envelope, report and prompt.
-inline constexpr std::string_view kMvLabel = "jov-zib mv";
+inline constexpr RegistryCommandLabel kMvLabel{"mv"};
 
 // Where a local batch prints and asks.
 struct LocalBatchIo {
