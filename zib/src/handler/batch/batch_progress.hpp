@@ -32,7 +32,7 @@ handler_common::ProgressHandle new_items_spinner(const agent::RunContext& run, b
 // Finished with "{count} item(s) processed"; nothing without a spinner.
 void finish_items_spinner(const handler_common::ProgressHandle& spinner, std::uint64_t count);
 // "{prefix} {spinner} traversing {msg}" of du and find: the label (as the
-// run's surface shows it) and the last name of the target; none when off.
+// run's set shows it) and the last name of the target; none when off.
 handler_common::ProgressHandle new_traversal_spinner(const agent::RunContext& run, bool show, std::string label,
                                                      std::string_view target, handler_common::ProgressTarget progress_target);
 // Finished with "{count} item(s) traversed"; nothing without a spinner.

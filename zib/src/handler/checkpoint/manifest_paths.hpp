@@ -26,6 +26,6 @@ HandlerResult<std::filesystem::path> resolve_reports_dir(std::string_view dir);
 // --no-manifest was given.
 HandlerResult<std::optional<std::string>> resolve_manifest_path(
     const infra::Profile& profile, const std::optional<std::string>& manifest_path,
-    bool no_manifest, std::string_view label, agent::CommandSetKind surface);
+    bool no_manifest, std::string_view label, agent::CommandSetKind command_set);
 
 }  // namespace zib::jovzib::handler

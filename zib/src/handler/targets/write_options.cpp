@@ -119,11 +119,11 @@ HandlerResult<void> reject_internal_upload_storage_class(std::string_view label,
                                                          const std::optional<std::string>& source,
                                                          std::string_view destination,
                                                          bool storage_class_given,
-                                                         agent::CommandSetKind surface) {
-  if (surface != agent::CommandSetKind::Compatibility || !storage_class_given) return {};
+                                                         agent::CommandSetKind command_set) {
+  if (command_set != agent::CommandSetKind::Compatibility || !storage_class_given) return {};
   if (!is_remote_text(destination) || (source && is_remote_text(*source))) return {};
   return Unexpected(invalid(
-      display_command_label(label, surface) +
+      display_command_label(label, command_set) +
       ": QavrZIB upload does not support --storage-class; PutObject/CreateMultipartUpload "
       "ignores x-zib-storage-class for object creation. Remove --storage-class or use a bucket "
       "default/lifecycle policy instead."));

@@ -84,14 +84,14 @@ zc::ZibCommand object_storage_command(Args args) {
 
 }  // namespace
 
-agent::GlobalArgs on_compatibility_surface(const agent::GlobalArgs& args) {
+agent::GlobalArgs in_compatibility_set(const agent::GlobalArgs& args) {
   agent::GlobalArgs run_args = args;
   run_args.run.set = agent::CommandSetKind::Compatibility;
   return run_args;
 }
 
 agent::GlobalArgs compatibility_run(const agent::GlobalArgs& args) {
-  agent::GlobalArgs run_args = on_compatibility_surface(args);
+  agent::GlobalArgs run_args = in_compatibility_set(args);
   run_args.run.force_hierarchical_listing = true;
   run_args.run.force_fns_delete = true;
   return run_args;

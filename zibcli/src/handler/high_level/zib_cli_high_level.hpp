@@ -27,7 +27,7 @@ using HighLevelRunner =
     std::function<HighLevelOutcome(const agent::GlobalArgs&, const jovzib::cli::ZibCommand&)>;
 
 // The options with this set in their run context.
-agent::GlobalArgs on_compatibility_surface(const agent::GlobalArgs& args);
+agent::GlobalArgs in_compatibility_set(const agent::GlobalArgs& args);
 // The same with the policy of this set's high-level commands as well:
 // level-by-level listings and planned deletes.
 agent::GlobalArgs compatibility_run(const agent::GlobalArgs& args);
