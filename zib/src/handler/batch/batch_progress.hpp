@@ -19,8 +19,6 @@
 
 namespace zib::jovzib::handler {
 
-inline constexpr std::size_t kCurrentItemWidth = 60;
-
 handler_common::ProgressHandle new_transfer_progress_bar(const agent::RunContext& run, bool show, std::string label,
                                                          std::uint64_t total_bytes,
                                                          handler_common::ProgressTarget target);
@@ -71,7 +69,6 @@ class BatchProgress {
   // The bytes of a settled item: what a byte bar counts, and what a bar
   // of items or parts fills and estimates by.
   void add_bytes(std::uint64_t bytes);
-  void set_current_item(std::string_view name);
   // Finishes the bar and gives the batch output object.
   nlohmann::json finish_output_value();
 
@@ -101,7 +98,6 @@ class ScanSpinner {
   ScanSpinner(const agent::RunContext& run, bool show, std::string label, std::string_view path,
               handler_common::ProgressTarget target);
 
-  void set_target(std::string_view path);
   void record_prefix_listing(std::uint64_t objects, std::uint64_t prefixes);
   void finish(std::uint64_t count, std::string_view noun);
   void clear();

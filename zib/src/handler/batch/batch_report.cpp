@@ -49,10 +49,15 @@ handler_common::ActionDigest report_action_digest(std::string_view operation, st
 
 const handler_common::BatchReportLayout& report_layout() { return handler_common::object_report_layout(); }
 
+namespace {
+
+// The 11 report columns, in file order.
 const std::vector<std::string>& report_columns() {
   static const std::vector<std::string> columns = handler_common::report_header(report_layout());
   return columns;
 }
+
+}  // namespace
 
 const std::vector<std::string>& manifest_columns() {
   static const std::vector<std::string> columns{
@@ -187,11 +192,15 @@ platform::Expected<void, CliError> BatchReport::finish(
   return rows_.finish_stream();
 }
 
+namespace {
+
 platform::Expected<void, CliError> append_report_row(const std::filesystem::path& path,
                                                      const std::vector<std::string>& row) {
   return handler_common::append_csv_line(path, handler_common::csv_line(report_columns()),
                                          handler_common::csv_line(row));
 }
+
+}  // namespace
 
 platform::Expected<void, CliError> write_success_report_row(
     const std::optional<std::string>& report_path, std::string_view operation,

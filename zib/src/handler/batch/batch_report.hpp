@@ -32,8 +32,7 @@ class BatchProgress;
 inline constexpr int kReportSchemaVersion = handler_common::kObjectReportSchemaVersion;
 inline constexpr std::string_view kDefaultReportDir = "~/.zib/reports";
 
-// The 11 report columns and the 12 manifest columns, in file order.
-const std::vector<std::string>& report_columns();
+// The 12 manifest columns, in file order.
 const std::vector<std::string>& manifest_columns();
 const std::vector<std::string>& listing_manifest_columns();
 
@@ -134,8 +133,6 @@ platform::Expected<void, agent::CliError> write_success_report_row(
     const std::optional<std::string>& report_path, std::string_view operation,
     std::string_view source, const std::optional<std::string>& destination,
     std::string_view status);
-platform::Expected<void, agent::CliError> append_report_row(const std::filesystem::path& path,
-                                                            const std::vector<std::string>& row);
 
 // The explicit path with "~/" expanded; else "{dir}/{stem}-{pid}-{millis}.csv"
 // in the profile's batch_report_dir or the set's default folder, made

@@ -81,7 +81,11 @@ ConfigResult<void> check_path(const std::vector<std::string>& path, infra::Confi
 
 }  // namespace
 
+namespace {
+
 bool is_binary_scoped_key(std::string_view field) { return contains(kBinaryScoped, field); }
+
+}  // namespace
 
 bool is_secret_key_path(std::string_view key) {
   const std::size_t dot = key.rfind('.');

@@ -24,7 +24,6 @@ ConfigResult<std::vector<std::string>> normalize_config_key_path(std::string_vie
                                                                  std::string_view profile,
                                                                  infra::ConfigSection kind);
 
-bool is_binary_scoped_key(std::string_view field);
 bool is_secret_key_path(std::string_view key);
 
 }  // namespace zib::jovzib::handler

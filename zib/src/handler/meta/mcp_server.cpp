@@ -197,6 +197,10 @@ json plan_serve(const cli::ServeArgs& args) {
   };
 }
 
+namespace {
+
+// The serving invocation's options, the hosts of its own, the profile's and
+// the environment's endpoints, and the opt-in.
 ZibToolDefaults zib_tool_defaults(const agent::GlobalArgs& args) {
   ZibToolDefaults defaults;
   defaults.global = args;
@@ -214,12 +218,17 @@ ZibToolDefaults zib_tool_defaults(const agent::GlobalArgs& args) {
   return defaults;
 }
 
+// Whether an executed call of `command` with `arguments` writes the
+// configuration or credentials files: `config set` and `config init`,
+// never under dry_run or describe.
 bool zib_call_writes_config(const ZibToolDefaults& defaults, std::string_view command,
                             const json& arguments) {
   if (command != kConfigSetCommand && command != kConfigInitCommand) return false;
   return !mcp::flag_argument(arguments, "dry_run", defaults.global.dry_run) &&
          !mcp::flag_argument(arguments, "describe", defaults.global.describe);
 }
+
+}  // namespace
 
 ArgvResult build_typed_argv(const ZibToolDefaults& defaults, std::string_view command,
                             const json& given) {

@@ -59,9 +59,6 @@ platform::Expected<nlohmann::json, agent::CliError> run_api_tool(const agent::Gl
   return agent::serialize_envelope(agent::Envelope::success(registry_command("api"), std::move(*plan)));
 }
 
-
-}  // namespace
-
 MetaOutcome run_zib_capabilities(const agent::GlobalArgs& args, const cli::CapabilitiesArgs& cmd,
                                  const OutputTarget& target) {
   auto output = zib_capabilities(cmd, args.run.example_prefixes.object_storage);
@@ -129,6 +126,8 @@ MetaOutcome run_zib_skill(const agent::GlobalArgs& args, const cli::SkillCommand
   if (!printed) return Unexpected(std::move(printed.error()));
   return 0;
 }
+
+}  // namespace
 
 std::optional<MetaOutcome> run_zib_meta_command(const agent::GlobalArgs& args,
                                                 const cli::ZibCommand& command,

@@ -94,10 +94,14 @@ RawApiResult<RawApiRequest> load_raw_api_request(std::string_view text, RawReque
   return parse_raw_api_request(text);
 }
 
+namespace {
+
 bool is_safe_raw_api_method(std::string_view method) {
   const std::string upper = ascii_upper(method);
   return upper == "GET" || upper == "HEAD" || upper == "OPTIONS";
 }
+
+}  // namespace
 
 RawApiResult<void> ensure_force_for_raw_api(const RawApiRequest& request, bool force) {
   std::optional<std::string> kind;

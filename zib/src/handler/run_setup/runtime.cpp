@@ -287,6 +287,12 @@ infra::SettingOrigins zib_setting_origins(const agent::GlobalArgs& args, agent::
                                command_set == agent::CommandSetKind::Compatibility ? "QAVR_ZIB" : "ZIB"};
 }
 
+namespace {
+
+// A client of `profile` in the runtime's auth mode that records into the
+// run's tracker and sends the run's User-Agent (both from `args`). With
+// keys, a refusal by the service notes the region and key it signed with
+// and where each came from (agent::CliError::signing_note).
 RuntimeResult<ClientHandle> build_client_for_auth_mode(const ZibRuntime& runtime, std::string_view service,
                                                        const infra::Profile& profile,
                                                        const agent::GlobalArgs& args) {
@@ -298,6 +304,8 @@ RuntimeResult<ClientHandle> build_client_for_auth_mode(const ZibRuntime& runtime
   }
   return client;
 }
+
+}  // namespace
 
 RuntimeResult<ClientHandle> ZibRuntime::client(const agent::GlobalArgs& args,
                                                std::string_view service) const {

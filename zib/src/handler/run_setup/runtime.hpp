@@ -96,12 +96,4 @@ agent::EffectiveProfile effective_runtime_profile(const ZibRuntime& runtime, con
 // The files and the variable prefix ("ZIB" or "QAVR_ZIB") of the set.
 infra::SettingOrigins zib_setting_origins(const agent::GlobalArgs& args, agent::CommandSetKind command_set);
 
-// A client of `profile` in the runtime's auth mode that records into the
-// run's tracker and sends the run's User-Agent (both from `args`). With
-// keys, a refusal by the service notes the region and key it signed with
-// and where each came from (agent::CliError::signing_note).
-platform::Expected<ClientHandle, agent::CliError> build_client_for_auth_mode(
-    const ZibRuntime& runtime, std::string_view service, const infra::Profile& profile,
-    const agent::GlobalArgs& args);
-
 }  // namespace zib::jovzib::handler

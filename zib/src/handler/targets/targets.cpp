@@ -21,12 +21,12 @@ using platform::Unexpected;
 constexpr platform::WildcardRules kObjectKeyWildcards{.question_mark_matches_one_byte = true,
                                                       .star_meets_star_literally = true};
 
-}  // namespace
-
 std::string_view trim_slashes_front(std::string_view text) {
   while (text.starts_with('/')) text.remove_prefix(1);
   return text;
 }
+
+}  // namespace
 
 std::string_view trim_slashes_back(std::string_view text) {
   while (text.ends_with('/')) text.remove_suffix(1);

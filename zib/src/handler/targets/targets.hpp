@@ -37,8 +37,7 @@ HandlerResult<std::string> resolve_high_level_target(const std::optional<std::st
                                                      const std::optional<std::string>& key,
                                                      std::string_view label);
 
-// The text without its leading, or its trailing, "/" characters.
-std::string_view trim_slashes_front(std::string_view text);
+// The text without its trailing "/" characters.
 std::string_view trim_slashes_back(std::string_view text);
 
 // ("a/", "/b/") gives "a/b/"; ("/", "x") gives "x"; ("a", "") gives "a/".

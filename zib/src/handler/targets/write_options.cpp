@@ -61,8 +61,6 @@ HandlerResult<std::map<std::string, std::string>> parse_metadata(std::string_vie
   return metadata;
 }
 
-}  // namespace
-
 const std::vector<std::string_view>& storage_class_values() {
   static const std::vector<std::string_view> values{
       "STANDARD", "IA", "ARCHIVE_FR", "INTELLIGENT_TIERING", "COLD_ARCHIVE", "ARCHIVE",
@@ -77,6 +75,8 @@ const std::vector<std::string_view>& acl_values() {
       "bucket-owner-entrusted", "default"};
   return values;
 }
+
+}  // namespace
 
 HandlerResult<void> validate_choice(std::string_view name, const std::optional<std::string>& value,
                                     const std::vector<std::string_view>& allowed) {

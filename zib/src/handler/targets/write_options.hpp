@@ -17,9 +17,6 @@ namespace zib::jovzib::handler {
 
 using ObjectWriteOptions = UploadOptions;
 
-const std::vector<std::string_view>& storage_class_values();
-const std::vector<std::string_view>& acl_values();
-
 // Absent or one of `allowed` (exact); else "invalid --{name} '{value}':
 // expected one of {allowed joined by ', '}".
 HandlerResult<void> validate_choice(std::string_view name, const std::optional<std::string>& value,

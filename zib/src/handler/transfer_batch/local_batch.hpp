@@ -53,13 +53,6 @@ OutputStatus output_batch_summary(const agent::GlobalArgs& args, std::string_vie
                                   const BatchCounts& counts,
                                   const OutputTarget& target);
 
-// Every file below the source folder as a planned transfer into the
-// destination folder, and the links passed over; the source must be a
-// folder.
-PlanResult<SourceItems> collect_local_batch_items(std::string_view source,
-                                                                std::string_view destination,
-                                                                bool include_parent);
-
 // Exit code 0 without failed items, 1 with any; a CliError when the batch
 // cannot run or cannot report.
 PlanResult<int> run_local_copy_batch(const agent::GlobalArgs& args, const ZibRuntime& runtime,
