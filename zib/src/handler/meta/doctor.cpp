@@ -10,6 +10,7 @@
 #include "infra/user_agent/user_agent.hpp"
 #include "infra/client/zib_client.hpp"
 #include "infra/config/config_locations.hpp"
+#include "infra/unified_credentials/sign_in_lookup.hpp"
 #include "meta_kit/doctor_kit.hpp"
 #include "meta_kit/endpoint_probe.hpp"
 #include "platform/json/json_or_null.hpp"
@@ -112,7 +113,7 @@ DoctorCheck auth_check(const agent::GlobalArgs& args, const ZibRuntime& runtime)
       details["ready"] = !platform::is_absent_or_blank(looked_up->access_key_id) &&
                          !platform::is_absent_or_blank(looked_up->secret_access_key);
     } else {
-      details["sdk_code"] = unified_error_code(agent::fmt_cli_error(looked_up.error()));
+      details["sdk_code"] = infra::unified_error_code(agent::fmt_cli_error(looked_up.error()));
     }
   }
   const bool ready = details["ready"].get<bool>();
@@ -209,23 +210,6 @@ bool storageclass_alias_ok() {
 }
 
 }  // namespace
-
-std::string unified_error_code(std::string_view text) {
-  const std::size_t open = text.find('[');
-  if (open != std::string_view::npos) {
-    const std::size_t close = text.find(']', open + 1);
-    if (close != std::string_view::npos) {
-      std::string_view code = text.substr(open + 1, close - open - 1);
-      const bool valid = !code.empty() && code.size() <= 64 &&
-                         std::all_of(code.begin(), code.end(), [](char c) {
-                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                                  c == '_' || c == '-';
-                         });
-      if (valid) return std::string(code);
-    }
-  }
-  return "UnifiedCredentialUnavailable";
-}
 
 DoctorCheck zib_doctor_principles_check(std::string_view example_prefix) {
   std::vector<std::string> undiscoverable;
