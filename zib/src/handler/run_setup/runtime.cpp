@@ -220,14 +220,15 @@ namespace {
 RuntimeResult<ClientHandle> client_for_auth_mode(const ZibRuntime& runtime, std::string_view service,
                                                  const infra::Profile& profile, const agent::GlobalArgs& args) {
   const bool unified = runtime.auth_mode == ZibAuthMode::Unified;
+  // The client is shaped for the set the runtime was built for.
+  agent::RunContext run = args.run;
+  run.set = runtime.surface;
   if (unified && runtime.credential_provider) {
-    return infra::ZibClient::from_profile(profile, service, false, args.request_trace, args.run.user_agent_name,
-                                          runtime.credential_provider);
+    return infra::ZibClient::with_unified_credentials(profile, service, run, args.request_trace,
+                                                      *runtime.credential_provider);
   }
   if (!unified && !runtime.credential_provider) {
-    return infra::ZibClient::from_profile(profile, service,
-                                          runtime.surface == agent::CommandSetKind::Compatibility,
-                                          args.request_trace, args.run.user_agent_name, std::nullopt);
+    return infra::ZibClient::with_static_credentials(profile, service, run, args.request_trace);
   }
   return Unexpected(CliError::unknown("ZIB runtime authentication invariant violated"));
 }
