@@ -23,10 +23,9 @@ struct ExamplePrefixes {
 };
 
 struct RunContext {
-  // The set that runs the command. The object-storage code serves the
-  // compatibility set's internal surface for it, the public surface for the
-  // object-storage set; a context made without one counts as the
-  // compatibility set.
+  // The set that runs the command. The object-storage code shapes its
+  // requests and labels for this set; a context made without one counts as
+  // the compatibility set.
   CommandSetKind set = CommandSetKind::Compatibility;
   // Recursive listings go level by level with the delimiter "/".
   bool force_hierarchical_listing = false;

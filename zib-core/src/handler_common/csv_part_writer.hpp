@@ -76,7 +76,6 @@ class CsvPartWriter {
 
   std::uint64_t part_number() const { return part_number_; }
   std::uint64_t bytes_in_part() const { return bytes_in_part_; }
-  const std::filesystem::path& base_path() const { return base_; }
 
  private:
   CsvPartWriter();

@@ -69,10 +69,6 @@ std::shared_ptr<McpSession> McpSession::create(McpServerHandler handler, ToolCal
       new McpSession(std::move(handler), runner, std::move(sink)));
 }
 
-std::optional<nlohmann::json> McpSession::client_info() const {
-  std::lock_guard lock(client_mutex_);
-  return client_info_;
-}
 
 void McpSession::receive(std::string_view text) {
   auto parsed = platform::parse_json_strict(text);
@@ -142,7 +138,7 @@ std::optional<nlohmann::json> McpSession::answer_request(const nlohmann::json& i
     if (auto valid = check_initialize_params(params); !valid) {
       return jsonrpc_error(id, valid.error());
     }
-    note_initialize(params);
+    initialized_.store(true);
   } else if (method != "ping" && !initialized()) {
     return jsonrpc_error(id, McpRpcError{kInvalidRequest,
                                          "Invalid Request: the session is not initialized; send "
@@ -152,14 +148,6 @@ std::optional<nlohmann::json> McpSession::answer_request(const nlohmann::json& i
   auto result = handle_mcp_request(handler_, method, params);
   if (!result) return jsonrpc_error(id, result.error());
   return jsonrpc_result(id, std::move(*result));
-}
-
-void McpSession::note_initialize(const nlohmann::json& params) {
-  {
-    std::lock_guard lock(client_mutex_);
-    if (!client_info_) client_info_ = params.at("clientInfo");
-  }
-  initialized_.store(true);
 }
 
 void McpSession::send(const nlohmann::json& message) { sink_(platform::dump_json(message)); }

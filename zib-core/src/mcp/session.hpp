@@ -7,7 +7,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,9 +41,6 @@ class McpSession : public std::enable_shared_from_this<McpSession> {
   // Whether a client has sent initialize.
   bool initialized() const { return initialized_.load(); }
 
-  // The clientInfo of the session's first initialize.
-  std::optional<nlohmann::json> client_info() const;
-
  private:
   McpSession(McpServerHandler handler, ToolCallRunner& runner, Sink sink);
 
@@ -54,15 +50,12 @@ class McpSession : public std::enable_shared_from_this<McpSession> {
                                                const nlohmann::json& params);
   void receive_one(nlohmann::json message);
   void receive_batch(nlohmann::json batch);
-  void note_initialize(const nlohmann::json& params);
   void send(const nlohmann::json& message);
 
   const McpServerHandler handler_;
   ToolCallRunner& runner_;
   const Sink sink_;
   std::atomic<bool> initialized_{false};
-  mutable std::mutex client_mutex_;
-  std::optional<nlohmann::json> client_info_;
 };
 
 }  // namespace zib::mcp

@@ -6,6 +6,7 @@
 #include "infra/config/config_locations.hpp"
 #include "infra/credentials/credential_store.hpp"
 #include "infra/credentials/credentials_file.hpp"
+#include "infra/unified_credentials/sign_in_lookup.hpp"
 #include "kelmor/src/domain/token_manager/token_refresh.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/time/parse.hpp"
@@ -31,13 +32,7 @@ UnifiedCredentialSummary resolve_kelmor_credentials(const agent::GlobalArgs& arg
                                                     const UnifiedLookupFactory& factory) {
   UnifiedCredentialSummary summary;
   auto failed = [&](const agent::CliError& error) {
-    std::string text = error.text() ? *error.text() : agent::fmt_cli_error(error);
-    std::string code = "UnifiedCredentialUnavailable";
-    if (!text.empty() && text.front() == '[') {
-      std::size_t close = text.find(']');
-      if (close != std::string::npos && close > 1) code = text.substr(1, close - 1);
-    }
-    summary.sdk_code = code;
+    summary.sdk_code = infra::unified_error_code(agent::fmt_cli_error(error));
     return summary;
   };
   auto lookup = factory(args, args.profile);

@@ -1,5 +1,6 @@
 #include "infra/unified_credentials/sign_in_lookup.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
@@ -118,6 +119,23 @@ CliError sign_in_error_of_code(std::string_view code, std::string message) {
 CliError map_sign_in_error(const horvanteel::auth::CredentialError& error) {
   std::string message = "[" + error.code + "] unified login credentials are unavailable";
   return sign_in_error_of_code(error.code, std::move(message)).with_remedy(agent::Remedy::UnifiedLogin);
+}
+
+std::string unified_error_code(std::string_view text) {
+  const std::size_t open = text.find('[');
+  if (open != std::string_view::npos) {
+    const std::size_t close = text.find(']', open + 1);
+    if (close != std::string_view::npos) {
+      const std::string_view code = text.substr(open + 1, close - open - 1);
+      const bool valid = !code.empty() && code.size() <= 64 &&
+                         std::all_of(code.begin(), code.end(), [](char c) {
+                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                  c == '_' || c == '-';
+                         });
+      if (valid) return std::string(code);
+    }
+  }
+  return "UnifiedCredentialUnavailable";
 }
 
 }  // namespace zib::infra

@@ -34,4 +34,9 @@ UnifiedCredentials convert_cloud_credentials(horvanteel::auth::CloudCredentials 
 // the code's table row names (unknown codes: the unknown variant).
 agent::CliError map_sign_in_error(const horvanteel::auth::CredentialError& error);
 
+// The code a failed lookup's display text carries: the text between its
+// first "[" and the next "]" when that is 1 to 64 ASCII letters, digits,
+// "_" or "-"; else "UnifiedCredentialUnavailable".
+std::string unified_error_code(std::string_view text);
+
 }  // namespace zib::infra

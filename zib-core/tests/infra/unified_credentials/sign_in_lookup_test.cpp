@@ -49,6 +49,17 @@ TEST(SignInErrorMapping, CodesChooseTheVariantAndExitCode) {
   const agent::CliError missing = map_sign_in_error(credential_error("CliConfigProfileNotFound", "x"));
   EXPECT_EQ(agent::fmt_cli_error(missing),
             "Configuration missing: [CliConfigProfileNotFound] unified login credentials are unavailable");
+  // The code the two sets report for it reads back from the display text.
+  EXPECT_EQ(unified_error_code(agent::fmt_cli_error(missing)), "CliConfigProfileNotFound");
+}
+
+TEST(SignInErrorCode, OnlyAWellFormedBracketedCodeIsKept) {
+  EXPECT_EQ(unified_error_code("Auth failed: [Token_Expired-1] run jov login"), "Token_Expired-1");
+  for (const char* text : {"no brackets", "empty []", "blank [a b]", "dot [a.b]", "open [only"}) {
+    EXPECT_EQ(unified_error_code(text), "UnifiedCredentialUnavailable") << text;
+  }
+  EXPECT_EQ(unified_error_code("[" + std::string(64, 'a') + "]"), std::string(64, 'a'));
+  EXPECT_EQ(unified_error_code("[" + std::string(65, 'a') + "]"), "UnifiedCredentialUnavailable");
 }
 
 TEST(SignInConversion, CredentialsMoveOverUnchanged) {

@@ -19,8 +19,8 @@ namespace zib::jovzib::domain {
 using PartNumberSet = std::unordered_set<std::uint32_t>;
 
 // The query of one page: the upload id under "uploadId" with "max-parts"
-// 1000 and the marker on the public surface; only "uploadID" on the
-// internal (compatibility) surface.
+// 1000 and the marker on the object-storage set; only "uploadID" on the
+// compatibility set.
 QueryMap build_list_parts_query(std::string_view upload_id, const std::optional<std::string>& marker,
                                 bool internal_surface);
 
@@ -30,7 +30,7 @@ void collect_part_numbers(const std::vector<nlohmann::json>& records, PartNumber
 
 // Every part of the upload. A truncated page without a next marker is the
 // validation error "truncated ListParts JSON response is missing next part
-// marker", and one that repeats its marker is an error; on the internal surface, which takes no marker, a truncated page
+// marker", and one that repeats its marker is an error; on the compatibility set, which takes no marker, a truncated page
 // is an error too rather than the same request sent again.
 ClientResult<PartNumberSet> list_all_parts(const ZibClient& client, std::string_view bucket, std::string_view key,
                                            std::string_view upload_id, bool internal_surface);

@@ -155,13 +155,6 @@ void BatchProgress::add_bytes(std::uint64_t bytes) {
   }
 }
 
-void BatchProgress::set_current_item(std::string_view name) {
-  if (!bar_) return;
-  handler_common::progress_set_message(
-      bar_, std::to_string(processed_) + "/" + std::to_string(setup_.items) + " " +
-                handler_common::shorten_for_display(name, kCurrentItemWidth));
-}
-
 nlohmann::json BatchProgress::finish_output_value() {
   // An interrupted batch leaves its bar where the work stopped.
   finish_transfer_progress(bar_, !platform::shutdown_requested());
@@ -194,10 +187,6 @@ std::string ScanSpinner::progress_line() const {
          std::to_string(prefixes_found_) + " found, objects: " + std::to_string(objects_listed_);
 }
 
-void ScanSpinner::set_target(std::string_view path) {
-  name_ = path_file_name(path);
-  handler_common::progress_set_message(spinner_, progress_line());
-}
 
 void ScanSpinner::record_prefix_listing(std::uint64_t objects, std::uint64_t prefixes) {
   ++prefixes_scanned_;

@@ -19,8 +19,6 @@
 
 namespace zib::jovzib::handler {
 
-inline constexpr std::size_t kCurrentItemWidth = 60;
-
 handler_common::ProgressHandle new_transfer_progress_bar(const agent::RunContext& run, bool show, std::string label,
                                                          std::uint64_t total_bytes,
                                                          handler_common::ProgressTarget target);
@@ -32,7 +30,7 @@ handler_common::ProgressHandle new_items_spinner(const agent::RunContext& run, b
 // Finished with "{count} item(s) processed"; nothing without a spinner.
 void finish_items_spinner(const handler_common::ProgressHandle& spinner, std::uint64_t count);
 // "{prefix} {spinner} traversing {msg}" of du and find: the label (as the
-// run's surface shows it) and the last name of the target; none when off.
+// run's set shows it) and the last name of the target; none when off.
 handler_common::ProgressHandle new_traversal_spinner(const agent::RunContext& run, bool show, std::string label,
                                                      std::string_view target, handler_common::ProgressTarget progress_target);
 // Finished with "{count} item(s) traversed"; nothing without a spinner.
@@ -71,7 +69,6 @@ class BatchProgress {
   // The bytes of a settled item: what a byte bar counts, and what a bar
   // of items or parts fills and estimates by.
   void add_bytes(std::uint64_t bytes);
-  void set_current_item(std::string_view name);
   // Finishes the bar and gives the batch output object.
   nlohmann::json finish_output_value();
 
@@ -101,7 +98,6 @@ class ScanSpinner {
   ScanSpinner(const agent::RunContext& run, bool show, std::string label, std::string_view path,
               handler_common::ProgressTarget target);
 
-  void set_target(std::string_view path);
   void record_prefix_listing(std::uint64_t objects, std::uint64_t prefixes);
   void finish(std::uint64_t count, std::string_view noun);
   void clear();

@@ -49,10 +49,15 @@ handler_common::ActionDigest report_action_digest(std::string_view operation, st
 
 const handler_common::BatchReportLayout& report_layout() { return handler_common::object_report_layout(); }
 
+namespace {
+
+// The 11 report columns, in file order.
 const std::vector<std::string>& report_columns() {
   static const std::vector<std::string> columns = handler_common::report_header(report_layout());
   return columns;
 }
+
+}  // namespace
 
 const std::vector<std::string>& manifest_columns() {
   static const std::vector<std::string> columns{
@@ -99,7 +104,7 @@ TransferPlan number_transfer_plan(std::vector<TransferManifestItem> items) {
 
 platform::Expected<BatchReport, CliError> BatchReport::create(
     std::uint64_t planned, const std::optional<std::string>& report_path, std::string_view label,
-    bool failures_only, const TransferPlan* manifest, agent::CommandSetKind surface) {
+    bool failures_only, const TransferPlan* manifest, agent::CommandSetKind command_set) {
   if (!report_path) return BatchReport(planned);
   std::optional<handler_common::PlannedActionIndex> actions;
   if (manifest) {
@@ -108,21 +113,21 @@ platform::Expected<BatchReport, CliError> BatchReport::create(
       actions->add(report_action_digest(item.operation, item.source, item.destination), item.action_id);
     }
   }
-  return create_streaming(planned, *report_path, label, failures_only, std::move(actions), surface);
+  return create_streaming(planned, *report_path, label, failures_only, std::move(actions), command_set);
 }
 
 platform::Expected<BatchReport, CliError> BatchReport::create_for_plan(
     std::uint64_t planned, const std::optional<std::string>& report_path, std::string_view label,
-    bool failures_only, handler_common::PlannedActionIndex actions, agent::CommandSetKind surface) {
+    bool failures_only, handler_common::PlannedActionIndex actions, agent::CommandSetKind command_set) {
   if (!report_path) return BatchReport(planned);
-  return create_streaming(planned, *report_path, label, failures_only, std::move(actions), surface);
+  return create_streaming(planned, *report_path, label, failures_only, std::move(actions), command_set);
 }
 
 platform::Expected<BatchReport, CliError> BatchReport::create_streaming(
     std::uint64_t planned, const std::string& report_path, std::string_view label, bool failures_only,
-    std::optional<handler_common::PlannedActionIndex> actions, agent::CommandSetKind surface) {
+    std::optional<handler_common::PlannedActionIndex> actions, agent::CommandSetKind command_set) {
   BatchReport report(planned);
-  auto streaming = report.rows_.stream_to({report_path, writer_options(), display_command_label(label, surface),
+  auto streaming = report.rows_.stream_to({report_path, writer_options(), display_command_label(label, command_set),
                                            failures_only, std::move(actions)});
   if (!streaming) return Unexpected(std::move(streaming).error());
   return report;
@@ -178,20 +183,24 @@ void BatchReport::record_item_outcome(BatchProgress& progress, std::string opera
 
 platform::Expected<void, CliError> BatchReport::finish(
     const std::optional<std::string>& report_path, std::string_view label, bool failures_only,
-    agent::CommandSetKind surface) {
+    agent::CommandSetKind command_set) {
   for (const std::string& line : repeated_failures_.summary_lines()) handler_common::write_log_line(line + "\n");
   if (!report_path) return {};
   if (rows_.holding()) {
-    return rows_.write_held(*report_path, writer_options(), display_command_label(label, surface), failures_only);
+    return rows_.write_held(*report_path, writer_options(), display_command_label(label, command_set), failures_only);
   }
   return rows_.finish_stream();
 }
+
+namespace {
 
 platform::Expected<void, CliError> append_report_row(const std::filesystem::path& path,
                                                      const std::vector<std::string>& row) {
   return handler_common::append_csv_line(path, handler_common::csv_line(report_columns()),
                                          handler_common::csv_line(row));
 }
+
+}  // namespace
 
 platform::Expected<void, CliError> write_success_report_row(
     const std::optional<std::string>& report_path, std::string_view operation,
@@ -211,7 +220,7 @@ platform::Expected<std::filesystem::path, CliError> prepare_report_dir(std::stri
 
 platform::Expected<std::string, CliError> resolve_batch_report_path(
     const infra::Profile& profile, const std::optional<std::string>& report_path,
-    std::string_view label, agent::CommandSetKind surface) {
+    std::string_view label, agent::CommandSetKind command_set) {
   if (report_path) return expand_home_path(*report_path);
   const std::string dir = profile.batch_report_dir.value_or(std::string(kDefaultReportDir));
   const std::string format = profile.batch_report_format.value_or("csv");
@@ -219,7 +228,7 @@ platform::Expected<std::string, CliError> resolve_batch_report_path(
     return Unexpected(CliError::validation("unsupported batch_report_format '" + format +
                                            "': only csv is supported"));
   }
-  auto prepared = prepare_report_dir(scope_default_dir(dir, kDefaultReportDir, surface));
+  auto prepared = prepare_report_dir(scope_default_dir(dir, kDefaultReportDir, command_set));
   if (!prepared) return Unexpected(std::move(prepared).error());
   const std::string name =
       batch_report_file_name(label, std::to_string(::getpid()), std::to_string(platform::unix_millis_now()));
@@ -228,11 +237,11 @@ platform::Expected<std::string, CliError> resolve_batch_report_path(
 
 platform::Expected<void, CliError> write_planned_transfer_manifest(
     const std::optional<std::string>& manifest_path, std::string_view label,
-    const TransferPlan& plan, agent::CommandSetKind surface) {
+    const TransferPlan& plan, agent::CommandSetKind command_set) {
   if (!manifest_path) return {};
   auto writer = open_writer(*manifest_path, manifest_columns());
   if (!writer) return Unexpected(std::move(writer).error());
-  const std::string command = display_command_label(label, surface);
+  const std::string command = display_command_label(label, command_set);
   for (const auto& item : plan.items) {
     if (auto written = writer->write_row(item.to_row(command)); !written) return written;
   }
@@ -256,11 +265,11 @@ ListingManifestItem listing_manifest_item_for_object(std::string_view bucket,
 
 platform::Expected<void, CliError> write_listing_manifest(
     const std::optional<std::string>& manifest_path, std::string_view label,
-    const ListingManifest& manifest, agent::CommandSetKind surface) {
+    const ListingManifest& manifest, agent::CommandSetKind command_set) {
   if (!manifest_path) return {};
   auto writer = open_writer(*manifest_path, listing_manifest_columns());
   if (!writer) return Unexpected(std::move(writer).error());
-  const std::string command = display_command_label(label, surface);
+  const std::string command = display_command_label(label, command_set);
   for (const auto& item : manifest.items) {
     const std::vector<std::string> row{command,
                                        item.item_type,

@@ -32,8 +32,7 @@ class BatchProgress;
 inline constexpr int kReportSchemaVersion = handler_common::kObjectReportSchemaVersion;
 inline constexpr std::string_view kDefaultReportDir = "~/.zib/reports";
 
-// The 11 report columns and the 12 manifest columns, in file order.
-const std::vector<std::string>& report_columns();
+// The 12 manifest columns, in file order.
 const std::vector<std::string>& manifest_columns();
 const std::vector<std::string>& listing_manifest_columns();
 
@@ -76,13 +75,13 @@ class BatchReport {
   static platform::Expected<BatchReport, agent::CliError> create(
       std::uint64_t planned, const std::optional<std::string>& report_path,
       std::string_view label, bool failures_only, const TransferPlan* manifest,
-      agent::CommandSetKind surface);
+      agent::CommandSetKind command_set);
   // The same for a plan whose rows were written as it was built: each row
   // must find its action in `actions`.
   static platform::Expected<BatchReport, agent::CliError> create_for_plan(
       std::uint64_t planned, const std::optional<std::string>& report_path,
       std::string_view label, bool failures_only, handler_common::PlannedActionIndex actions,
-      agent::CommandSetKind surface);
+      agent::CommandSetKind command_set);
   // The single-item form: items are held and written by `finish`.
   static BatchReport collecting(std::uint64_t planned);
 
@@ -108,7 +107,7 @@ class BatchReport {
   // planned actions that never got a result.
   platform::Expected<void, agent::CliError> finish(const std::optional<std::string>& report_path,
                                                    std::string_view label, bool failures_only,
-                                                   agent::CommandSetKind surface);
+                                                   agent::CommandSetKind command_set);
 
   nlohmann::json summary_value() const { return rows_.summary_value(); }
 
@@ -122,7 +121,7 @@ class BatchReport {
   explicit BatchReport(std::uint64_t planned) : rows_(report_layout(), planned) {}
   static platform::Expected<BatchReport, agent::CliError> create_streaming(
       std::uint64_t planned, const std::string& report_path, std::string_view label, bool failures_only,
-      std::optional<handler_common::PlannedActionIndex> actions, agent::CommandSetKind surface);
+      std::optional<handler_common::PlannedActionIndex> actions, agent::CommandSetKind command_set);
 
   handler_common::BatchReportStream rows_;
   handler_common::RepeatedFailures repeated_failures_;
@@ -134,15 +133,13 @@ platform::Expected<void, agent::CliError> write_success_report_row(
     const std::optional<std::string>& report_path, std::string_view operation,
     std::string_view source, const std::optional<std::string>& destination,
     std::string_view status);
-platform::Expected<void, agent::CliError> append_report_row(const std::filesystem::path& path,
-                                                            const std::vector<std::string>& row);
 
 // The explicit path with "~/" expanded; else "{dir}/{stem}-{pid}-{millis}.csv"
-// in the profile's batch_report_dir or the surface's default folder, made
+// in the profile's batch_report_dir or the set's default folder, made
 // and proven writable (a private per-user fallback when refused).
 platform::Expected<std::string, agent::CliError> resolve_batch_report_path(
     const infra::Profile& profile, const std::optional<std::string>& report_path,
-    std::string_view label, agent::CommandSetKind surface);
+    std::string_view label, agent::CommandSetKind command_set);
 // Creates the folder (after "~/" expansion); on permission denied the
 // private per-user fallback folder.
 platform::Expected<std::filesystem::path, agent::CliError> prepare_report_dir(
@@ -151,7 +148,7 @@ platform::Expected<std::filesystem::path, agent::CliError> prepare_report_dir(
 // Without a path nothing; else the 12-column manifest, one row per item.
 platform::Expected<void, agent::CliError> write_planned_transfer_manifest(
     const std::optional<std::string>& manifest_path, std::string_view label,
-    const TransferPlan& plan, agent::CommandSetKind surface);
+    const TransferPlan& plan, agent::CommandSetKind command_set);
 
 // The listing manifest of ls, find and du.
 ListingManifestItem listing_manifest_item_for_object(std::string_view bucket,
@@ -159,7 +156,7 @@ ListingManifestItem listing_manifest_item_for_object(std::string_view bucket,
                                                      const ListedObject& object);
 platform::Expected<void, agent::CliError> write_listing_manifest(
     const std::optional<std::string>& manifest_path, std::string_view label,
-    const ListingManifest& manifest, agent::CommandSetKind surface);
+    const ListingManifest& manifest, agent::CommandSetKind command_set);
 
 // "copy", "upload", "download" or "local-copy" by which sides are remote.
 std::string transfer_operation_name(std::string_view source, std::string_view destination);

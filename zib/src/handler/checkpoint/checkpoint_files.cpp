@@ -58,9 +58,9 @@ std::uint64_t remote_copy_fingerprint(std::string_view source, std::string_view 
   return hasher.finish();
 }
 
-std::uint64_t checkpoint_task_hash(agent::CommandSetKind surface, const CheckpointTask& task) {
+std::uint64_t checkpoint_task_hash(agent::CommandSetKind command_set, const CheckpointTask& task) {
   handler_common::TaskHasher hasher;
-  hasher.text(agent::set_word(surface))
+  hasher.text(agent::set_word(command_set))
       .text(task.source)
       .text(task.bucket)
       .text(task.key)
@@ -74,25 +74,25 @@ std::uint64_t checkpoint_task_hash(agent::CommandSetKind surface, const Checkpoi
 }
 
 std::filesystem::path checkpoint_dir(const std::optional<std::string>& dir,
-                                     agent::CommandSetKind surface) {
+                                     agent::CommandSetKind command_set) {
   const std::string chosen =
-      dir ? *dir : scope_default_dir(kDefaultCheckpointDir, kDefaultCheckpointDir, surface);
+      dir ? *dir : scope_default_dir(kDefaultCheckpointDir, kDefaultCheckpointDir, command_set);
   return expand_home_path(chosen);
 }
 
-std::filesystem::path checkpoint_file_path(const std::optional<std::string>& dir, agent::CommandSetKind surface,
+std::filesystem::path checkpoint_file_path(const std::optional<std::string>& dir, agent::CommandSetKind command_set,
                                            const CheckpointTask& task) {
-  return checkpoint_dir(dir, surface) /
-         ("cp-upload-" + handler_common::hash_hex16(checkpoint_task_hash(surface, task)) + ".json");
+  return checkpoint_dir(dir, command_set) /
+         ("cp-upload-" + handler_common::hash_hex16(checkpoint_task_hash(command_set, task)) + ".json");
 }
 
 platform::Expected<std::filesystem::path, CliError> upload_checkpoint_path(
-    const std::optional<std::string>& dir, agent::CommandSetKind surface, const CheckpointTask& task) {
-  const auto folder = checkpoint_dir(dir, surface);
+    const std::optional<std::string>& dir, agent::CommandSetKind command_set, const CheckpointTask& task) {
+  const auto folder = checkpoint_dir(dir, command_set);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) return Unexpected(io_error(ec.value(), folder, "create directory"));
-  return checkpoint_file_path(dir, surface, task);
+  return checkpoint_file_path(dir, command_set, task);
 }
 
 platform::Expected<handler_common::CheckpointLock, CliError> acquire_checkpoint_lock(

@@ -28,7 +28,7 @@ struct SourceVersion {
   bool operator==(const SourceVersion&) const = default;
 };
 
-// Items 2 to 10 of the task identity; the surface is the command's own.
+// Items 2 to 10 of the task identity; the set is the command's own.
 struct CheckpointTask {
   std::string source;  // local path, or copy_checkpoint_identity of a remote copy
   std::string bucket;
@@ -57,17 +57,17 @@ std::string copy_checkpoint_identity(std::string_view source, std::string_view e
 std::uint64_t remote_copy_fingerprint(std::string_view source, std::string_view etag,
                                       const std::optional<std::string>& last_modified);
 // The task hash of the ten identity items.
-std::uint64_t checkpoint_task_hash(agent::CommandSetKind surface, const CheckpointTask& task);
-// The folder the checkpoints of this surface live in (not created).
+std::uint64_t checkpoint_task_hash(agent::CommandSetKind command_set, const CheckpointTask& task);
+// The folder the checkpoints of this set live in (not created).
 std::filesystem::path checkpoint_dir(const std::optional<std::string>& dir,
-                                     agent::CommandSetKind surface);
+                                     agent::CommandSetKind command_set);
 // The file of the task, folder and file left as they are.
-std::filesystem::path checkpoint_file_path(const std::optional<std::string>& dir, agent::CommandSetKind surface,
+std::filesystem::path checkpoint_file_path(const std::optional<std::string>& dir, agent::CommandSetKind command_set,
                                            const CheckpointTask& task);
 // Creates the folder and names the file; a folder that cannot be created is
 // an I/O error.
 platform::Expected<std::filesystem::path, agent::CliError> upload_checkpoint_path(
-    const std::optional<std::string>& dir, agent::CommandSetKind surface, const CheckpointTask& task);
+    const std::optional<std::string>& dir, agent::CommandSetKind command_set, const CheckpointTask& task);
 
 // The exclusive lock "{checkpoint}.lock"; a lock whose process has ended is
 // taken over, a live one is the conflict "checkpoint is locked: {path}".

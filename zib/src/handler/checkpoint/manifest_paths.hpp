@@ -18,14 +18,10 @@ namespace zib::jovzib::handler {
 // None stays none; a leading "~/" becomes HOME when it is set.
 std::optional<std::string> expanded_path_string(const std::optional<std::string>& path);
 
-// The reports folder after home expansion, created and probed; the private
-// fallback when permission is denied.
-HandlerResult<std::filesystem::path> resolve_reports_dir(std::string_view dir);
-
 // "{reports folder}/{slug}-manifest-{pid}-{millis}.csv" unless a path or
 // --no-manifest was given.
 HandlerResult<std::optional<std::string>> resolve_manifest_path(
     const infra::Profile& profile, const std::optional<std::string>& manifest_path,
-    bool no_manifest, std::string_view label, agent::CommandSetKind surface);
+    bool no_manifest, std::string_view label, agent::CommandSetKind command_set);
 
 }  // namespace zib::jovzib::handler

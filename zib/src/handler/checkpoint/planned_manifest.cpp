@@ -5,7 +5,7 @@
 namespace zib::jovzib::handler {
 
 platform::Expected<PlannedManifest, agent::CliError> PlannedManifest::open(
-    const std::optional<std::string>& manifest_path, std::string_view label, agent::CommandSetKind surface) {
+    const std::optional<std::string>& manifest_path, std::string_view label, agent::CommandSetKind command_set) {
   PlannedManifest manifest;
   if (!manifest_path) return manifest;
   handler_common::CsvWriterOptions options;
@@ -14,7 +14,7 @@ platform::Expected<PlannedManifest, agent::CliError> PlannedManifest::open(
   auto writer = handler_common::CsvPartWriter::create(*manifest_path, manifest_columns(), options);
   if (!writer) return platform::Unexpected(std::move(writer).error());
   manifest.writer_.emplace(std::move(*writer));
-  manifest.command_ = display_command_label(label, surface);
+  manifest.command_ = display_command_label(label, command_set);
   return manifest;
 }
 

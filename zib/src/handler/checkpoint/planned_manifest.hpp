@@ -24,7 +24,7 @@ class PlannedManifest {
   // Without a path the steps are numbered and indexed, and nothing is written.
   static platform::Expected<PlannedManifest, agent::CliError> open(const std::optional<std::string>& manifest_path,
                                                                   std::string_view label,
-                                                                  agent::CommandSetKind surface);
+                                                                  agent::CommandSetKind command_set);
 
   // Gives the step the next id, writes its row and indexes it; the id.
   platform::Expected<std::uint64_t, agent::CliError> add(TransferManifestItem step);

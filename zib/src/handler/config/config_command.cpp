@@ -19,7 +19,7 @@
 #include "meta_kit/config_flow.hpp"
 #include "meta_kit/config_kit.hpp"
 #include "zib/src/handler/run_setup/command_label.hpp"
-#include "agent/command_set_kind.hpp"
+#include "agent/envelope.hpp"
 #include "zib/src/handler/group_docs/group_docs.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/handler/config/config_keys.hpp"
@@ -35,10 +35,8 @@ using agent::ValueSource;
 using nlohmann::json;
 using platform::Unexpected;
 
-// The public endpoint written by `config init` on the object-storage surface.
+// The public endpoint written by `config init` on the object-storage set.
 constexpr std::string_view kDefaultEndpoint = "https://zib-cn-beijing.horvanteel.com";
-
-bool compatibility_surface(const agent::RunContext& run) { return run.set == agent::CommandSetKind::Compatibility; }
 
 std::string section_word(const agent::RunContext& run) {
   return std::string(infra::config_section_name(infra::config_section_for(run.set)));
@@ -71,8 +69,8 @@ void apply_init_defaults(bool object_storage, infra::Profile& profile) {
   fill(section.max_connections, 100u);
 }
 
-// The fields of `config show`, in row order: the compatibility surface
-// lists its discovery settings where the object-storage surface lists its
+// The fields of `config show`, in row order: the compatibility set
+// lists its discovery settings where the object-storage set lists its
 // control endpoint.
 constexpr std::string_view kObjectStorageShowFields[] = {
     "region",           "endpoint",        "control_endpoint", "checkpoint_dir",   "batch_report_dir",
@@ -85,7 +83,7 @@ constexpr std::string_view kCompatibilityShowFields[] = {
     "secret_access_key", "security_token"};
 
 std::span<const std::string_view> show_fields(const agent::RunContext& run) {
-  if (compatibility_surface(run)) return kCompatibilityShowFields;
+  if (agent::compatibility_set_active(run)) return kCompatibilityShowFields;
   return kObjectStorageShowFields;
 }
 
@@ -123,7 +121,7 @@ platform::Expected<std::vector<EffectiveProfile>, CliError> resolve_unified_show
 // section; an invalid mode there fails the listing.
 platform::Expected<bool, CliError> profile_is_unified(const agent::GlobalArgs& args, const std::string& name,
                                                       const infra::ConfigFile& config) {
-  if (compatibility_surface(args.run) || name == args.profile) return false;
+  if (agent::compatibility_set_active(args.run) || name == args.profile) return false;
   const auto entry = config.profiles.find(name);
   if (entry == config.profiles.end() || !entry->second.jov_zib || !entry->second.jov_zib->auth_mode) return false;
   auto mode = parse_auth_mode(*entry->second.jov_zib->auth_mode, auth_mode_source_label(AuthModeSource::ProfileConfig));
@@ -131,7 +129,7 @@ platform::Expected<bool, CliError> profile_is_unified(const agent::GlobalArgs& a
   return *mode == ZibAuthMode::Unified;
 }
 
-// Every profile of either file that belongs to this surface, each as a
+// Every profile of either file that belongs to this set, each as a
 // command run with it would see it, redacted. A stored secret that cannot be
 // decrypted shows as unreadable, with a line in `warnings` on how to store
 // it again.
@@ -141,7 +139,7 @@ platform::Expected<std::vector<EffectiveProfile>, CliError> collect_show_profile
     std::vector<std::string>& warnings) {
   const std::vector<std::string> stored_names = infra::credential_profile_names(credentials);
   if (config.profiles.empty() && stored_names.empty()) return Unexpected(config_missing_error(config_path, args.run));
-  const bool compat = compatibility_surface(args.run);
+  const bool compat = agent::compatibility_set_active(args.run);
   const infra::CredentialSection space = compat ? infra::CredentialSection::Zib : infra::CredentialSection::JovZib;
   const infra::ConfigFile working = meta_kit::with_credential_profiles(config, credentials);
   std::vector<EffectiveProfile> profiles;
@@ -204,7 +202,7 @@ agent::CommandDescription describe_config_subcommand(const agent::RunContext& ru
   } else {
     description.supports_dry_run = true;
     description.description =
-        compatibility_surface(run)
+        agent::compatibility_set_active(run)
             ? "Set a configuration value. Bare credential keys write to the active profile's zib credentials; "
               "explicit key formats include staging.endpoint / default.zib.psm"
             : "Set a configuration value. JovZib auth_mode supports aksk or unified; Unified selects the "
@@ -216,7 +214,7 @@ agent::CommandDescription describe_config_subcommand(const agent::RunContext& ru
           "jov-zib config set endpoint " + std::string(kExampleEndpoint) + " --profile dev");
     route("Set staging access key", "jov-zib config set staging.access_key_id AKxxx");
     route("Set active surface access key", "jov-zib config set access_key_id AKxxx");
-    if (compatibility_surface(run)) {
+    if (agent::compatibility_set_active(run)) {
       route("Set PSM service", "jov-zib config set psm " + std::string(kExamplePsm));
     } else {
       route("Select Unified authentication", "jov-zib config set auth_mode unified");
@@ -229,14 +227,14 @@ agent::CommandDescription describe_config_subcommand(const agent::RunContext& ru
 }
 
 // The profiles of `config show`: in unified mode the active one alone, else
-// every profile of either file that belongs to this surface.
+// every profile of either file that belongs to this set.
 platform::Expected<meta_kit::ConfigShowListing, CliError> list_show_profiles(const agent::GlobalArgs& args) {
   const infra::ConfigPathOptions paths = path_options(args);
   const std::filesystem::path config_path = infra::config_file_path(paths);
   auto config = infra::load_config_file(config_path);
   if (!config) return Unexpected(std::move(config.error()));
   bool unified = false;
-  if (!compatibility_surface(args.run)) {
+  if (!agent::compatibility_set_active(args.run)) {
     auto mode = resolve_auth_mode(args, *config);
     if (!mode) return Unexpected(std::move(mode.error()));
     unified = mode->mode == ZibAuthMode::Unified;
@@ -258,7 +256,7 @@ platform::Expected<meta_kit::ConfigShowListing, CliError> list_show_profiles(con
 }
 
 meta_kit::ConfigInitRules zib_init_rules(const agent::RunContext& run) {
-  const bool object_storage = !compatibility_surface(run);
+  const bool object_storage = !agent::compatibility_set_active(run);
   const std::string section = section_word(run);
   meta_kit::ConfigInitRules init;
   init.fill_defaults = [object_storage](infra::Profile& profile) { apply_init_defaults(object_storage, profile); };
@@ -315,7 +313,7 @@ meta_kit::ConfigSetRules zib_set_rules() {
   return set;
 }
 
-// The object-storage set's config, or the compatibility set's on its surface.
+// The object-storage set's config, or the compatibility set's.
 meta_kit::ConfigFlowSet zib_config_flow(const agent::RunContext& run) {
   const std::string section = section_word(run);
   meta_kit::ConfigFlowSet flow;

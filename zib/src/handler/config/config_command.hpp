@@ -1,7 +1,7 @@
 #pragma once
 
 // `config init`, `config show` and `config set` of the object-storage set
-// (and, through the surface kind, of the compatibility set): the set's part
+// (and, through the set kind, of the compatibility set): the set's part
 // of the shared config flow (its keys, defaults, texts and the profiles its
 // show lists), printed in the set's envelope.
 

@@ -41,10 +41,6 @@ std::vector<std::string> split_key(std::string_view key) {
   }
 }
 
-std::string section_word(infra::ConfigSection kind) {
-  return kind == infra::ConfigSection::Zib ? "zib" : "jov-zib";
-}
-
 ConfigResult<void> check_path(const std::vector<std::string>& path, infra::ConfigSection kind) {
   const std::string& field = path.back();
   // -1: no section named; else the section's value.
@@ -81,7 +77,11 @@ ConfigResult<void> check_path(const std::vector<std::string>& path, infra::Confi
 
 }  // namespace
 
+namespace {
+
 bool is_binary_scoped_key(std::string_view field) { return contains(kBinaryScoped, field); }
+
+}  // namespace
 
 bool is_secret_key_path(std::string_view key) {
   const std::size_t dot = key.rfind('.');
@@ -110,12 +110,12 @@ ConfigResult<std::vector<std::string>> normalize_config_key_path(std::string_vie
   if (segments.size() == 1) {
     const std::string& field = segments[0];
     if (contains(kCredentialFields, field) || is_binary_scoped_key(field)) {
-      path = {std::string(profile), section_word(kind), field};
+      path = {std::string(profile), std::string(infra::config_section_name(kind)), field};
     } else {
       path = {std::string(profile), field};
     }
   } else if (segments.size() == 2 && is_binary_scoped_key(segments[1])) {
-    path = {segments[0], section_word(kind), segments[1]};
+    path = {segments[0], std::string(infra::config_section_name(kind)), segments[1]};
   } else {
     path = std::move(segments);
   }

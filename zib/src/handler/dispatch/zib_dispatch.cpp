@@ -14,6 +14,7 @@
 #include "zib/src/handler/multipart/multipart_entry.hpp"
 #include "zib/src/handler/object/object_entry.hpp"
 #include "zib/src/registry/command_groups.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
@@ -24,7 +25,6 @@ using jovzib::cli::LowLevelFamily;
 using platform::Unexpected;
 using Outcome = platform::Expected<int, CliError>;
 
-constexpr std::string_view kSetWord = "jov-zib";
 
 Outcome run_low_level(const agent::GlobalArgs& args, const LowLevelCommand& command,
                       const jovzib::handler::OutputTarget& target) {
@@ -54,9 +54,9 @@ Outcome handle_jov_zib_command(const agent::GlobalArgs& args,
   if (!command) {
     if (!args.describe) {
       return Unexpected(
-          CliError::validation(jovzib::handler::requires_subcommand_message(kSetWord)));
+          CliError::validation(jovzib::handler::requires_subcommand_message(jovzib::handler::kObjectStorageSetWord)));
     }
-    auto envelope = agent::Envelope::success(std::string(kSetWord), jovzib::registry::describe_root_command());
+    auto envelope = agent::Envelope::success(std::string(jovzib::handler::kObjectStorageSetWord), jovzib::registry::describe_root_command());
     auto printed = jovzib::handler::output_result(args, envelope, target);
     if (!printed) return Unexpected(std::move(printed.error()));
     return 0;

@@ -4,19 +4,13 @@
 
 #include "agent/destructive_risk.hpp"
 #include "zib/src/registry/capability_rows.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
+#include "zib/src/handler/targets/given_options.hpp"
 
 namespace zib::jovzib::handler {
 
-namespace {
-
-bool given_flag(const cli::ActionArgs& options, std::string_view id) {
-  return options.has_field(id) && options.flag(id);
-}
-
-}  // namespace
-
 std::string shown_confirm_target(std::string_view label, std::string_view target) {
-  if (target.find("://") != std::string_view::npos || !label.starts_with("jov-zib ") ||
+  if (target.find("://") != std::string_view::npos || !is_registry_command(label) ||
       target.find(" -> ") != std::string_view::npos) {
     return std::string(target);
   }

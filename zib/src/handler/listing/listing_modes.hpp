@@ -2,7 +2,7 @@
 
 // How a recursive listing walks a bucket (level by level with "/", or one
 // flat pass), how du walks it, and how rm --recursive deletes a prefix, by
-// bucket type, option and surface. The run context can force the
+// bucket type, option and set. The run context can force the
 // conservative choice of either.
 
 #include <optional>

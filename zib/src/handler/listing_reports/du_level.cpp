@@ -50,7 +50,7 @@ HandlerResult<DuLevel> scan_du_level(const infra::ZibClient& client, std::string
   auto listed = domain::for_each_listing_page(
       client, bucket, prefix, std::string("/"),
       [&](domain::ListObjectsPage& page) -> domain::ClientResult<void> {
-        push_capped_sample(level.stats, page.request_id);
+        level.stats.push_request_id(page.request_id);
         auto split =
             split_listing_level(page.common_prefixes, std::move(page.objects), level_prefix);
         for (const auto& object : split.objects) {

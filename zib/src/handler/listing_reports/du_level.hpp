@@ -31,11 +31,6 @@ ListingLevelSplit split_listing_level(const std::vector<std::string>& common_pre
                                       std::vector<ListedObject> objects,
                                       std::string_view level_prefix);
 
-// Keeps a non-empty id while fewer than 1024 are held, else counts it.
-inline void push_capped_sample(ZibDuStats& stats, const std::optional<std::string>& request_id) {
-  stats.push_request_id(request_id);
-}
-
 struct DuLevelOptions {
   std::uint64_t top_k = 10;
   bool keep_manifest = false;

@@ -15,6 +15,7 @@
 #include "platform/fs/held_source_file.hpp"
 #include "platform/unicode/utf8.hpp"
 #include "zib/src/handler/batch/batch_report.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -138,7 +139,7 @@ LocalResult<TransferOutcome> copy_local_file(const agent::GlobalArgs& args, cons
   if (ec) return Unexpected(path_io_failure(ec, "copy", source));
 
   const auto envelope = agent::Envelope::success(
-      "jov-zib cp local", {{"destination", destination_text}, {"source", source_text}});
+      registry_command("cp local"), {{"destination", destination_text}, {"source", source_text}});
   if (!options.no_output) {
     if (auto printed = output_result(args, envelope, target); !printed) {
       return Unexpected(std::move(printed).error());

@@ -11,6 +11,7 @@
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/command_tree.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
@@ -132,7 +133,7 @@ platform::Expected<agent::CapabilitiesOutput, CliError> zib_capabilities(const c
     if (group && *group != row.name && *group != row.category) continue;
     if (!layer_passes(registry::command_layer_name(row.layer))) continue;
     auto score = match({{"name", std::string(row.name)},
-                        {"command", "jov-zib " + std::string(row.name)},
+                        {"command", registry_command(row.name)},
                         {"description", std::string(row.description)}});
     if (score) groups.push_back({row, *score});
   }
@@ -178,7 +179,7 @@ platform::Expected<agent::CapabilitiesOutput, CliError> zib_capabilities(const c
   }
 
   agent::CapabilitiesOutput out;
-  out.tool = "jov-zib";
+  out.tool = std::string(kObjectStorageSetWord);
   out.version = std::string(platform::product_version());
   out.service_name = "zib";
   std::vector<const agent::CommandModelEntry*> selected_curated;
@@ -192,7 +193,7 @@ platform::Expected<agent::CapabilitiesOutput, CliError> zib_capabilities(const c
   std::vector<agent::GroupSummary> summaries;
   for (const auto& row : groups) {
     const registry::CommandGroupRow& r = row.item;
-    agent::GroupSummary summary{std::string(r.name), "jov-zib " + std::string(r.name),
+    agent::GroupSummary summary{std::string(r.name), registry_command(r.name),
                                 std::string(registry::command_layer_name(r.layer)), std::string(r.category),
                                 std::string(r.category), std::string(r.description), true, 0};
     summary.command_count = static_cast<std::uint64_t>(std::count_if(
@@ -201,7 +202,7 @@ platform::Expected<agent::CapabilitiesOutput, CliError> zib_capabilities(const c
   }
   std::vector<agent::SearchHit> hits;
   if (searching) {
-    for (const auto& row : groups) hits.push_back({"group", "jov-zib " + std::string(row.item.name), row.score.score, row.score.label});
+    for (const auto& row : groups) hits.push_back({"group", registry_command(row.item.name), row.score.score, row.score.label});
     for (const auto& row : curated) hits.push_back({"capability", std::string(row.item->command), row.score.score, row.score.label});
     for (const auto& row : entries) hits.push_back({"command", row.item.command, row.score.score, row.score.label});
     std::stable_sort(hits.begin(), hits.end(),

@@ -8,11 +8,12 @@
 #include "platform/cli/command_def.hpp"
 #include "zib/src/cli/jov_zib_auth_args.hpp"
 #include "zib/src/cli/zib_command.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 
 namespace zib::jovzib::handler {
 
 handler_common::CompletionNode zib_completion_tree() {
-  platform::cli::CommandDef set{"jov-zib"};
+  platform::cli::CommandDef set{std::string(kObjectStorageSetWord)};
   agent::global_args_augment(set);
   cli::jov_zib_auth_args_augment(set);
   cli::augment_zib_commands(set);
@@ -22,7 +23,7 @@ handler_common::CompletionNode zib_completion_tree() {
 platform::Expected<CompletionOutput, agent::CliError> generate_completion_script(
     std::string_view shell) {
   static const handler_common::CompletionScriptShape shape{
-      .set_word = "jov-zib", .function_name = "_zib_complete", .final_line_break = true};
+      .set_word = std::string(kObjectStorageSetWord), .function_name = "_zib_complete", .final_line_break = true};
   const std::string name = platform::ascii_lower(shell);
   const handler_common::CompletionNode tree = zib_completion_tree();
   auto script = handler_common::generate_completion_script(shape, name, tree);

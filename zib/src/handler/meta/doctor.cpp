@@ -10,6 +10,7 @@
 #include "infra/user_agent/user_agent.hpp"
 #include "infra/client/zib_client.hpp"
 #include "infra/config/config_locations.hpp"
+#include "infra/unified_credentials/sign_in_lookup.hpp"
 #include "meta_kit/doctor_kit.hpp"
 #include "meta_kit/endpoint_probe.hpp"
 #include "platform/json/json_or_null.hpp"
@@ -23,6 +24,7 @@
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/command_tree.hpp"
 #include "zib/src/registry/registry_guards.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
@@ -111,7 +113,7 @@ DoctorCheck auth_check(const agent::GlobalArgs& args, const ZibRuntime& runtime)
       details["ready"] = !platform::is_absent_or_blank(looked_up->access_key_id) &&
                          !platform::is_absent_or_blank(looked_up->secret_access_key);
     } else {
-      details["sdk_code"] = unified_error_code(agent::fmt_cli_error(looked_up.error()));
+      details["sdk_code"] = infra::unified_error_code(agent::fmt_cli_error(looked_up.error()));
     }
   }
   const bool ready = details["ready"].get<bool>();
@@ -200,31 +202,14 @@ std::string quoted_list(const std::vector<std::string>& items) {
 }
 
 bool storageclass_alias_ok() {
-  const std::string path = "jov-zib storgeclass";
-  if (registry::curated_capability_for_command(registry::canonical_group_word(path))) return true;
-  std::string_view rest = path;
-  while (rest.starts_with("jov-zib ")) rest.remove_prefix(8);
-  return registry::find_command_group(registry::canonical_group_word(rest)).has_value();
+  constexpr std::string_view kMisspelledGroup = "storgeclass";
+  if (registry::curated_capability_for_command(registry::canonical_group_word(registry_command(kMisspelledGroup)))) {
+    return true;
+  }
+  return registry::find_command_group(registry::canonical_group_word(kMisspelledGroup)).has_value();
 }
 
 }  // namespace
-
-std::string unified_error_code(std::string_view text) {
-  const std::size_t open = text.find('[');
-  if (open != std::string_view::npos) {
-    const std::size_t close = text.find(']', open + 1);
-    if (close != std::string_view::npos) {
-      std::string_view code = text.substr(open + 1, close - open - 1);
-      const bool valid = !code.empty() && code.size() <= 64 &&
-                         std::all_of(code.begin(), code.end(), [](char c) {
-                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                                  c == '_' || c == '-';
-                         });
-      if (valid) return std::string(code);
-    }
-  }
-  return "UnifiedCredentialUnavailable";
-}
 
 DoctorCheck zib_doctor_principles_check(std::string_view example_prefix) {
   std::vector<std::string> undiscoverable;

@@ -20,9 +20,6 @@ namespace zib::jovzib::handler {
 
 using agent::DoctorCheck;
 
-// The code in the first "[...]" of an error text (1 to 64 letters, digits,
-// "_" or "-"), else "UnifiedCredentialUnavailable".
-std::string unified_error_code(std::string_view text);
 
 // The six-principle audit of the registry and the command catalog, as the
 // run would print them under `example_prefix`.

@@ -15,6 +15,7 @@
 #include "zib/src/handler/meta/catalog.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_tree.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
@@ -23,9 +24,10 @@ using agent::CliError;
 using nlohmann::json;
 using platform::Unexpected;
 
-constexpr std::string_view kApiCommand = "jov-zib api";
-constexpr std::string_view kPutCommand = "jov-zib put";
-constexpr std::string_view kSetWord = "jov-zib";
+constexpr RegistryCommandLabel kApiCommand{"api"};
+constexpr RegistryCommandLabel kPutCommand{"put"};
+constexpr RegistryCommandLabel kConfigSetCommand{"config set"};
+constexpr RegistryCommandLabel kConfigInitCommand{"config init"};
 
 constexpr std::array<std::string_view, 11> kReservedArguments = {
     "control_endpoint", "describe", "dry_run", "endpoint", "execute", "no_color",
@@ -195,6 +197,10 @@ json plan_serve(const cli::ServeArgs& args) {
   };
 }
 
+namespace {
+
+// The serving invocation's options, the hosts of its own, the profile's and
+// the environment's endpoints, and the opt-in.
 ZibToolDefaults zib_tool_defaults(const agent::GlobalArgs& args) {
   ZibToolDefaults defaults;
   defaults.global = args;
@@ -212,12 +218,17 @@ ZibToolDefaults zib_tool_defaults(const agent::GlobalArgs& args) {
   return defaults;
 }
 
+// Whether an executed call of `command` with `arguments` writes the
+// configuration or credentials files: `config set` and `config init`,
+// never under dry_run or describe.
 bool zib_call_writes_config(const ZibToolDefaults& defaults, std::string_view command,
                             const json& arguments) {
-  if (command != "jov-zib config set" && command != "jov-zib config init") return false;
+  if (command != kConfigSetCommand && command != kConfigInitCommand) return false;
   return !mcp::flag_argument(arguments, "dry_run", defaults.global.dry_run) &&
          !mcp::flag_argument(arguments, "describe", defaults.global.describe);
 }
+
+}  // namespace
 
 ArgvResult build_typed_argv(const ZibToolDefaults& defaults, std::string_view command,
                             const json& given) {
@@ -236,7 +247,7 @@ ArgvResult build_typed_argv(const ZibToolDefaults& defaults, std::string_view co
   // The child is the set's own program, so the set word itself is implied.
   std::vector<std::string> words = registry::command_path_words(entry->command);
   for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i == 0 && words[i] == kSetWord) continue;
+    if (i == 0 && words[i] == kObjectStorageSetWord) continue;
     argv.push_back(words[i]);
   }
   if (defaults.global.jov_zib_auth_mode) {

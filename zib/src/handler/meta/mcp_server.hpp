@@ -49,22 +49,12 @@ struct ZibToolDefaults {
   bool allow_config_write = false;
 };
 
-// The serving invocation's options, the hosts of its own, the profile's and
-// the environment's endpoints, and the opt-in.
-ZibToolDefaults zib_tool_defaults(const agent::GlobalArgs& args);
-
 using ArgvResult = platform::Expected<std::vector<std::string>, agent::CliError>;
 
 // The child's arguments (after the program name) for a call of the
 // catalog command `command` with `arguments` (a JSON object). Options are
 // "--name=value" words; positional values follow "--".
 ArgvResult build_typed_argv(const ZibToolDefaults& defaults, std::string_view command,
-                            const nlohmann::json& arguments);
-
-// Whether an executed call of `command` with `arguments` writes the
-// configuration or credentials files: `config set` and `config init`,
-// never under dry_run or describe.
-bool zib_call_writes_config(const ZibToolDefaults& defaults, std::string_view command,
                             const nlohmann::json& arguments);
 
 // Runs the api tool in process: the envelope as JSON, or the error.

@@ -18,6 +18,7 @@
 #include "zib/src/handler/meta/raw_api.hpp"
 #include "zib/src/handler/meta/skill_pack.hpp"
 #include "zib/src/registry/describe_metadata.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
@@ -55,11 +56,8 @@ platform::Expected<nlohmann::json, agent::CliError> run_api_tool(const agent::Gl
   }
   auto plan = raw_api_plan(api, RawRequestSource::InlineOnly, global.run.example_prefixes.object_storage);
   if (!plan) return Unexpected(std::move(plan.error()));
-  return agent::serialize_envelope(agent::Envelope::success("jov-zib api", std::move(*plan)));
+  return agent::serialize_envelope(agent::Envelope::success(registry_command("api"), std::move(*plan)));
 }
-
-
-}  // namespace
 
 MetaOutcome run_zib_capabilities(const agent::GlobalArgs& args, const cli::CapabilitiesArgs& cmd,
                                  const OutputTarget& target) {
@@ -68,7 +66,7 @@ MetaOutcome run_zib_capabilities(const agent::GlobalArgs& args, const cli::Capab
   std::optional<ColumnList> columns;
   if (!args.query) columns = zib_capabilities_columns(cmd.view);
   auto printed = output_result_with_columns(
-      args, agent::Envelope::success("jov-zib capabilities", agent::to_json(*output)), columns, target);
+      args, agent::Envelope::success(registry_command("capabilities"), agent::to_json(*output)), columns, target);
   if (!printed) return Unexpected(std::move(printed.error()));
   return 0;
 }
@@ -83,7 +81,7 @@ MetaOutcome run_zib_api(const agent::GlobalArgs& args, const cli::ApiArgs& cmd,
 MetaOutcome run_zib_serve(const agent::GlobalArgs& args, const cli::ServeArgs& cmd,
                           const OutputTarget& target) {
   if (!cmd.mcp || args.dry_run || args.describe) {
-    return print(args, agent::Envelope::success("jov-zib serve", plan_serve(cmd)), target);
+    return print(args, agent::Envelope::success(registry_command("serve"), plan_serve(cmd)), target);
   }
   mcp::McpServerHandler server = build_mcp_server_handler(args, run_api_tool);
   auto served = cmd.transport == "sse"
@@ -95,10 +93,10 @@ MetaOutcome run_zib_serve(const agent::GlobalArgs& args, const cli::ServeArgs& c
 
 MetaOutcome run_zib_completion(const agent::GlobalArgs& args, const cli::CompletionArgs& cmd,
                                const OutputTarget& target) {
-  if (args.describe) return describe_from_registry(args, "jov-zib completion", false, target);
+  if (args.describe) return describe_from_registry(args, registry_command("completion"), false, target);
   auto output = generate_completion_script(cmd.shell);
   if (!output) return Unexpected(std::move(output.error()));
-  return print(args, agent::Envelope::success("jov-zib completion", to_json(*output)), target);
+  return print(args, agent::Envelope::success(registry_command("completion"), to_json(*output)), target);
 }
 
 MetaOutcome run_zib_skill(const agent::GlobalArgs& args, const cli::SkillCommand& cmd,
@@ -107,7 +105,7 @@ MetaOutcome run_zib_skill(const agent::GlobalArgs& args, const cli::SkillCommand
   const cli::SkillLanguage language =
       is_list ? std::get<cli::SkillList>(cmd.subcommand).language
               : std::get<cli::SkillExport>(cmd.subcommand).language;
-  const std::string path = is_list ? "jov-zib skill list" : "jov-zib skill export";
+  const std::string path = registry_command("skill", is_list ? "list" : "export");
   const bool chinese = language == cli::SkillLanguage::Zh;
   if (args.describe) return describe_from_registry(args, path, chinese, target);
   const std::string& prefix = args.run.example_prefixes.object_storage;
@@ -128,6 +126,8 @@ MetaOutcome run_zib_skill(const agent::GlobalArgs& args, const cli::SkillCommand
   if (!printed) return Unexpected(std::move(printed.error()));
   return 0;
 }
+
+}  // namespace
 
 std::optional<MetaOutcome> run_zib_meta_command(const agent::GlobalArgs& args,
                                                 const cli::ZibCommand& command,
@@ -150,7 +150,7 @@ std::optional<MetaOutcome> run_zib_meta_command(const agent::GlobalArgs& args,
         } else if constexpr (std::is_same_v<T, cli::DoctorArgs>) {
           auto report = zib_doctor_report(args, cmd);
           if (!report) return MetaOutcome(Unexpected(std::move(report.error())));
-          return print(args, agent::Envelope::success("jov-zib doctor", std::move(*report)), target);
+          return print(args, agent::Envelope::success(registry_command("doctor"), std::move(*report)), target);
         } else {
           return std::nullopt;
         }

@@ -17,17 +17,6 @@ namespace zib::jovzib::handler {
 
 using MetaOutcome = platform::Expected<int, agent::CliError>;
 
-MetaOutcome run_zib_capabilities(const agent::GlobalArgs& args, const cli::CapabilitiesArgs& cmd,
-                                 const OutputTarget& target);
-MetaOutcome run_zib_api(const agent::GlobalArgs& args, const cli::ApiArgs& cmd,
-                        const OutputTarget& target);
-MetaOutcome run_zib_serve(const agent::GlobalArgs& args, const cli::ServeArgs& cmd,
-                          const OutputTarget& target);
-MetaOutcome run_zib_completion(const agent::GlobalArgs& args, const cli::CompletionArgs& cmd,
-                               const OutputTarget& target);
-MetaOutcome run_zib_skill(const agent::GlobalArgs& args, const cli::SkillCommand& cmd,
-                          const OutputTarget& target);
-
 // Runs the command when it is one of the seven utility commands; nothing
 // for any other command.
 std::optional<MetaOutcome> run_zib_meta_command(const agent::GlobalArgs& args,

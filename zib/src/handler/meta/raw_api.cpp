@@ -8,6 +8,7 @@
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/command_tree.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
@@ -17,7 +18,7 @@ using agent::CliError;
 using nlohmann::json;
 using platform::Unexpected;
 
-constexpr std::string_view kApiLabel = "jov-zib api";
+constexpr RegistryCommandLabel kApiLabel{"api"};
 
 constexpr std::array<std::string_view, 16> kSensitiveWords = {
     "authorization", "auth",      "token",          "secret",         "credential",
@@ -82,7 +83,7 @@ json redact_sensitive_value(std::string_view key, const json& value) {
 RawApiResult<json> raw_api_plan(const cli::ApiArgs& args, RawRequestSource source,
                                 std::string_view example_prefix) {
   const std::string group(registry::canonical_group_word(args.group));
-  const std::string path = "jov-zib " + group + " " + args.action;
+  const std::string path = registry_command(group, args.action);
   json request = nullptr;
   if (args.request) {
     auto checked = checked_request(*args.request, args.force, source);

@@ -94,10 +94,37 @@ RawApiResult<RawApiRequest> load_raw_api_request(std::string_view text, RawReque
   return parse_raw_api_request(text);
 }
 
+namespace {
+
 bool is_safe_raw_api_method(std::string_view method) {
   const std::string upper = ascii_upper(method);
   return upper == "GET" || upper == "HEAD" || upper == "OPTIONS";
 }
+
+RawApiResult<std::string> normalize_endpoint_kind(std::string_view kind) {
+  std::string word;
+  for (char c : ascii_lower(kind)) {
+    if (c != '-' && c != '_') word += c;
+  }
+  if (word == "data" || word == "dataplane") return std::string("data");
+  if (word == "control" || word == "controlplane") return std::string("control");
+  if (word == "bucket" || word == "object" || word == "service") return word;
+  return Unexpected(CliError::validation("unsupported raw API endpoint_kind '" + word + "'"));
+}
+
+RawApiResult<std::string> normalize_raw_api_path(const std::optional<std::string>& path) {
+  if (!path) return std::string("/");
+  if (path->find("://") != std::string::npos || path->find('\\') != std::string::npos ||
+      path->find('?') != std::string::npos) {
+    return Unexpected(CliError::validation(
+        "raw API path must be an absolute path without scheme, backslash, or query string"));
+  }
+  if (path->empty()) return std::string("/");
+  if (path->front() != '/') return Unexpected(CliError::validation("raw API path must start with '/'"));
+  return *path;
+}
+
+}  // namespace
 
 RawApiResult<void> ensure_force_for_raw_api(const RawApiRequest& request, bool force) {
   std::optional<std::string> kind;
@@ -123,29 +150,6 @@ RawApiResult<std::string> parse_raw_api_method(std::string_view method) {
   for (char c : upper) valid = valid && is_token_char(c);
   if (!valid) return Unexpected(CliError::validation("invalid raw API method: invalid HTTP method"));
   return upper;
-}
-
-RawApiResult<std::string> normalize_endpoint_kind(std::string_view kind) {
-  std::string word;
-  for (char c : ascii_lower(kind)) {
-    if (c != '-' && c != '_') word += c;
-  }
-  if (word == "data" || word == "dataplane") return std::string("data");
-  if (word == "control" || word == "controlplane") return std::string("control");
-  if (word == "bucket" || word == "object" || word == "service") return word;
-  return Unexpected(CliError::validation("unsupported raw API endpoint_kind '" + word + "'"));
-}
-
-RawApiResult<std::string> normalize_raw_api_path(const std::optional<std::string>& path) {
-  if (!path) return std::string("/");
-  if (path->find("://") != std::string::npos || path->find('\\') != std::string::npos ||
-      path->find('?') != std::string::npos) {
-    return Unexpected(CliError::validation(
-        "raw API path must be an absolute path without scheme, backslash, or query string"));
-  }
-  if (path->empty()) return std::string("/");
-  if (path->front() != '/') return Unexpected(CliError::validation("raw API path must start with '/'"));
-  return *path;
 }
 
 RawApiResult<std::map<std::string, std::string>> raw_api_string_map(std::string_view kind,

@@ -48,10 +48,7 @@ RawApiResult<RawApiRequest> parse_raw_api_request(std::string_view json_text);
 RawApiResult<void> ensure_force_for_raw_api(const RawApiRequest& request, bool force);
 RawApiResult<void> validate_raw_api_request(const RawApiRequest& request);
 
-bool is_safe_raw_api_method(std::string_view method);
 RawApiResult<std::string> parse_raw_api_method(std::string_view method);
-RawApiResult<std::string> normalize_endpoint_kind(std::string_view kind);
-RawApiResult<std::string> normalize_raw_api_path(const std::optional<std::string>& path);
 // `kind` is "headers" or "query".
 RawApiResult<std::map<std::string, std::string>> raw_api_string_map(std::string_view kind,
                                                                    const nlohmann::json& map);

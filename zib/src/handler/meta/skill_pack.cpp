@@ -4,6 +4,7 @@
 #include "meta_kit/skill_pack_index.hpp"
 #include "zib/src/handler/localize/localize.hpp"
 #include "zib/src/registry/command_groups.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
@@ -12,7 +13,7 @@ using agent::CliError;
 using nlohmann::json;
 using platform::Unexpected;
 
-constexpr meta_kit::SkillPackWording kZibPackWording{"jov-zib", "Horvanteel ZIB CLI", "Horvanteel ZIB CLI"};
+constexpr meta_kit::SkillPackWording kZibPackWording{kObjectStorageSetWord, "Horvanteel ZIB CLI", "Horvanteel ZIB CLI"};
 
 // The Chinese text of a catalog phrase; the English text where the tables
 // hold no row for it.

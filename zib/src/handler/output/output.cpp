@@ -42,11 +42,12 @@ void ensure_request_id(json& value) {
   value["request_id"] = agent::new_request_id();
 }
 
-void rewrite_command_for_surface(const agent::RunContext& run, json& value) {
-  if (!value.is_object() || run.set != agent::CommandSetKind::Compatibility) return;
+// The result's command in the running set's word.
+void show_command_in_set(const agent::RunContext& run, json& value) {
+  if (!value.is_object()) return;
   const auto command = value.find("command");
   if (command == value.end() || !command->is_string()) return;
-  *command = agent::command_label_for_binary(true, command->get_ref<const std::string&>());
+  *command = current_display_command(run, command->get_ref<const std::string&>());
 }
 
 // The steps after the result became a JSON value.
@@ -137,7 +138,7 @@ json normalize_envelope(const GlobalArgs& args, json value,
   }
   agent::attach_service_request_ids(value, tracker_snapshot(args));
   ensure_request_id(value);
-  rewrite_command_for_surface(args.run, value);
+  show_command_in_set(args.run, value);
   return value;
 }
 

@@ -62,8 +62,8 @@ bool wants_chinese_output(const GlobalArgs& args);
 // Keeps an envelope value, wraps any other value in a success envelope under
 // the label of `process_args`; then takes the service request ids of the
 // args' tracker, gives a missing, empty or non-text request_id a new ULID
-// (null stays null) and, on the compatibility surface, prints "jov-zib …"
-// commands as "zib …".
+// (null stays null) and shows its command in the running set's word
+// (display_command_label).
 nlohmann::json normalize_envelope(const GlobalArgs& args, nlohmann::json value,
                                   std::span<const std::string> process_args);
 

@@ -53,7 +53,7 @@ std::vector<std::string> command_words(std::span<const std::string> args, std::s
 }
 
 std::string label_of(const std::vector<std::string>& words, std::size_t count) {
-  std::string label = kObjectStorageSetWord;
+  std::string label(kObjectStorageSetWord);
   for (std::size_t i = 0; i < count; ++i) {
     label += ' ';
     label += words[i];
@@ -72,20 +72,34 @@ bool registry_knows(const std::string& candidate, const std::string& first_word)
 
 std::string derive_command_label(std::span<const std::string> process_args) {
   const auto first = first_word_index(process_args);
-  if (!first) return kObjectStorageSetWord;
+  if (!first) return std::string(kObjectStorageSetWord);
   auto words = command_words(process_args, *first);
-  if (words.empty()) return kObjectStorageSetWord;
+  if (words.empty()) return std::string(kObjectStorageSetWord);
   // A command typed through an old spelling is labelled by its name.
   words.front() = std::string(registry::canonical_group_word(words.front()));
 
   for (std::size_t count = words.size(); count >= 1; --count) {
     // A label never ends in an empty word: the registry would read
-    // "jov-zib cp " as "jov-zib cp" and hand back the blank with it.
+    // "{set word} cp " as "{set word} cp" and hand back the blank with it.
     if (words[count - 1].empty()) continue;
     auto candidate = label_of(words, count);
     if (registry_knows(candidate, words.front())) return candidate;
   }
   return label_of(words, words.size());
+}
+
+std::string registry_command(std::string_view words) {
+  std::string command(kObjectStorageSetWord);
+  command += ' ';
+  command += words;
+  return command;
+}
+
+std::string registry_command(std::string_view group, std::string_view action) {
+  std::string command = registry_command(group);
+  command += ' ';
+  command += action;
+  return command;
 }
 
 std::string display_command_label(std::string_view label, agent::CommandSetKind set) {
@@ -97,16 +111,17 @@ std::string current_display_command(const agent::RunContext& run, std::string_vi
 }
 
 std::string set_command(const agent::RunContext& run, std::string_view words) {
-  return current_display_command(run, std::string(kObjectStorageSetWord) + " " + std::string(words));
+  return current_display_command(run, registry_command(words));
 }
 
 std::string_view command_words(std::string_view label) {
-  const std::string_view set_word = kObjectStorageSetWord;
-  if (label.starts_with(set_word) && label.substr(set_word.size()).starts_with(' ')) {
-    return label.substr(set_word.size() + 1);
+  if (label.starts_with(kObjectStorageSetWord) && label.substr(kObjectStorageSetWord.size()).starts_with(' ')) {
+    return label.substr(kObjectStorageSetWord.size() + 1);
   }
   return label;
 }
+
+bool is_registry_command(std::string_view text) { return command_words(text).size() != text.size(); }
 
 bool set_has_command(const agent::RunContext& run, std::string_view words) {
   if (run.set != agent::CommandSetKind::Compatibility) return true;
@@ -118,7 +133,7 @@ bool set_has_command(const agent::RunContext& run, std::string_view words) {
 std::optional<std::string> registry_command_in_set(const agent::RunContext& run,
                                                    std::string_view registry_command) {
   const std::string_view words = command_words(registry_command);
-  if (words.size() == registry_command.size()) return std::string(registry_command);  // not the set's
+  if (!is_registry_command(registry_command)) return std::string(registry_command);
   if (!set_has_command(run, words)) return std::nullopt;
   return set_command(run, words);
 }

@@ -56,21 +56,21 @@ infra::Profile command_line_layer(const agent::GlobalArgs& args) {
   return layer;
 }
 
-infra::Profile environment_layer(agent::CommandSetKind surface, ZibAuthMode mode) {
-  if (surface == agent::CommandSetKind::Compatibility) return infra::env_overrides_qavr_zib();
+infra::Profile environment_layer(agent::CommandSetKind command_set, ZibAuthMode mode) {
+  if (command_set == agent::CommandSetKind::Compatibility) return infra::env_overrides_qavr_zib();
   if (mode == ZibAuthMode::Unified) return infra::env_overrides_zib_without_credentials();
   return infra::env_overrides_zib();
 }
 
 RuntimeResult<infra::StoredCredentials> stored_credentials(const agent::GlobalArgs& args,
-                                                           agent::CommandSetKind surface,
+                                                           agent::CommandSetKind command_set,
                                                            infra::UnreadableSecrets unreadable) {
   const infra::ConfigPathOptions paths{args.config_path, args.credentials_path};
   auto path = infra::resolve_credentials_file(paths);
   if (!path) return Unexpected(std::move(path).error());
   auto file = infra::read_credentials_file(*path);
   if (!file) return Unexpected(std::move(file).error());
-  const auto section = surface == agent::CommandSetKind::Compatibility ? infra::CredentialSection::Zib
+  const auto section = command_set == agent::CommandSetKind::Compatibility ? infra::CredentialSection::Zib
                                                                        : infra::CredentialSection::JovZib;
   return infra::apply_stored_credentials(*file, args.profile, section, *path, unreadable);
 }
@@ -78,12 +78,12 @@ RuntimeResult<infra::StoredCredentials> stored_credentials(const agent::GlobalAr
 RuntimeResult<infra::Profile> configuration_layer(const agent::GlobalArgs& args,
                                                   const infra::ConfigFile& config,
                                                   const std::filesystem::path& config_dir,
-                                                  agent::CommandSetKind surface, ZibAuthMode mode,
+                                                  agent::CommandSetKind command_set, ZibAuthMode mode,
                                                   const infra::Profile& environment,
                                                   const infra::StoredCredentials& stored,
                                                   std::optional<infra::ResolvedProfile>& shown) {
   if (args.profile == "default" && config.profiles.empty()) return infra::Profile{};
-  const infra::ConfigSection section = infra::config_section_for(surface);
+  const infra::ConfigSection section = infra::config_section_for(command_set);
   auto resolved = mode == ZibAuthMode::Unified
                       ? infra::resolve_profile_without_credentials(config, args.profile, section, config_dir)
                       : infra::resolve_profile(config, args.profile, section, config_dir);
@@ -149,7 +149,7 @@ RuntimeResult<ZibRuntime> build_runtime(const agent::GlobalArgs& args, infra::Un
   return build_runtime(args, args.run.set, providers, unreadable);
 }
 
-RuntimeResult<ZibRuntime> build_runtime(const agent::GlobalArgs& args, agent::CommandSetKind surface,
+RuntimeResult<ZibRuntime> build_runtime(const agent::GlobalArgs& args, agent::CommandSetKind command_set,
                                         const CredentialProviderFactory& providers,
                                         infra::UnreadableSecrets unreadable) {
   if (args.profile.empty()) return Unexpected(empty_profile());
@@ -161,23 +161,23 @@ RuntimeResult<ZibRuntime> build_runtime(const agent::GlobalArgs& args, agent::Co
   if (!config) return Unexpected(std::move(config).error());
 
   ResolvedZibAuthMode auth;
-  if (surface == agent::CommandSetKind::ObjectStorage) {
+  if (command_set == agent::CommandSetKind::ObjectStorage) {
     auto resolved = resolve_auth_mode(args, *config);
     if (!resolved) return Unexpected(std::move(resolved).error());
     auth = *resolved;
   }
   const bool unified = auth.mode == ZibAuthMode::Unified;
-  const infra::Profile environment = environment_layer(surface, auth.mode);
+  const infra::Profile environment = environment_layer(command_set, auth.mode);
 
   infra::StoredCredentials stored;
   if (!unified) {
-    auto found = stored_credentials(args, surface, unreadable);
+    auto found = stored_credentials(args, command_set, unreadable);
     if (!found) return Unexpected(std::move(found).error());
     stored = std::move(*found);
   }
 
   std::optional<infra::ResolvedProfile> shown;
-  auto configured = configuration_layer(args, *config, config_dir, surface, auth.mode,
+  auto configured = configuration_layer(args, *config, config_dir, command_set, auth.mode,
                                         environment, stored, shown);
   if (!configured) return Unexpected(std::move(configured).error());
   if (!unified) infra::apply_credential_overrides(stored, *configured);
@@ -185,7 +185,7 @@ RuntimeResult<ZibRuntime> build_runtime(const agent::GlobalArgs& args, agent::Co
                               infra::stored_keys_layer(stored)};
 
   infra::Profile merged;
-  if (surface == agent::CommandSetKind::Compatibility) {
+  if (command_set == agent::CommandSetKind::Compatibility) {
     merged = infra::finalize_runtime_profile(environment, std::move(*configured),
                                              command_line_layer(args));
     if ((args.idc || args.cluster || args.addr_family) && platform::is_absent_or_blank(merged.psm)) {
@@ -202,7 +202,7 @@ RuntimeResult<ZibRuntime> build_runtime(const agent::GlobalArgs& args, agent::Co
   runtime.profile = std::move(merged);
   runtime.auth_mode = auth.mode;
   runtime.auth_mode_source = auth.source;
-  runtime.surface = surface;
+  runtime.surface = command_set;
   runtime.layers = std::move(layers);
   runtime.resolved = std::move(shown);
   if (unified) runtime.credential_provider = providers(args.profile);
@@ -220,14 +220,15 @@ namespace {
 RuntimeResult<ClientHandle> client_for_auth_mode(const ZibRuntime& runtime, std::string_view service,
                                                  const infra::Profile& profile, const agent::GlobalArgs& args) {
   const bool unified = runtime.auth_mode == ZibAuthMode::Unified;
+  // The client is shaped for the set the runtime was built for.
+  agent::RunContext run = args.run;
+  run.set = runtime.surface;
   if (unified && runtime.credential_provider) {
-    return infra::ZibClient::from_profile(profile, service, false, args.request_trace, args.run.user_agent_name,
-                                          runtime.credential_provider);
+    return infra::ZibClient::with_unified_credentials(profile, service, run, args.request_trace,
+                                                      *runtime.credential_provider);
   }
   if (!unified && !runtime.credential_provider) {
-    return infra::ZibClient::from_profile(profile, service,
-                                          runtime.surface == agent::CommandSetKind::Compatibility,
-                                          args.request_trace, args.run.user_agent_name, std::nullopt);
+    return infra::ZibClient::with_static_credentials(profile, service, run, args.request_trace);
   }
   return Unexpected(CliError::unknown("ZIB runtime authentication invariant violated"));
 }
@@ -243,15 +244,15 @@ agent::ValueSource auth_mode_value_source(AuthModeSource source) {
 }
 
 // A profile that gave its runtime no profile layer, as resolution alone
-// shows it: no values but the fields of the surface.
-agent::EffectiveProfile unresolved_profile(const std::string& name, agent::CommandSetKind surface) {
+// shows it: no values but the fields of the set.
+agent::EffectiveProfile unresolved_profile(const std::string& name, agent::CommandSetKind command_set) {
   infra::ConfigFile only_this;
   only_this.profiles[name] = infra::Profile{};
-  auto blank = infra::resolve_profile(only_this, name, infra::config_section_for(surface), ".");
+  auto blank = infra::resolve_profile(only_this, name, infra::config_section_for(command_set), ".");
   if (blank) return std::move(*blank);
   agent::EffectiveProfile fallback;
   fallback.profile_name = name;
-  fallback.binary = std::string(infra::config_section_name(infra::config_section_for(surface)));
+  fallback.binary = std::string(infra::config_section_name(infra::config_section_for(command_set)));
   return fallback;
 }
 
@@ -280,13 +281,19 @@ agent::EffectiveProfile effective_runtime_profile(const ZibRuntime& runtime, con
   return shown;
 }
 
-infra::SettingOrigins zib_setting_origins(const agent::GlobalArgs& args, agent::CommandSetKind surface) {
+infra::SettingOrigins zib_setting_origins(const agent::GlobalArgs& args, agent::CommandSetKind command_set) {
   const infra::ConfigPathOptions paths{args.config_path, args.credentials_path};
   return infra::SettingOrigins{infra::config_file_path(paths).string(),
                                infra::credentials_file_path(paths).string(),
-                               surface == agent::CommandSetKind::Compatibility ? "QAVR_ZIB" : "ZIB"};
+                               command_set == agent::CommandSetKind::Compatibility ? "QAVR_ZIB" : "ZIB"};
 }
 
+namespace {
+
+// A client of `profile` in the runtime's auth mode that records into the
+// run's tracker and sends the run's User-Agent (both from `args`). With
+// keys, a refusal by the service notes the region and key it signed with
+// and where each came from (agent::CliError::signing_note).
 RuntimeResult<ClientHandle> build_client_for_auth_mode(const ZibRuntime& runtime, std::string_view service,
                                                        const infra::Profile& profile,
                                                        const agent::GlobalArgs& args) {
@@ -298,6 +305,8 @@ RuntimeResult<ClientHandle> build_client_for_auth_mode(const ZibRuntime& runtime
   }
   return client;
 }
+
+}  // namespace
 
 RuntimeResult<ClientHandle> ZibRuntime::client(const agent::GlobalArgs& args,
                                                std::string_view service) const {

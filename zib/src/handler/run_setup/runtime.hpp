@@ -3,7 +3,7 @@
 // The binding every object-storage handler stands on: the effective profile
 // of this command (environment, configuration and credentials files,
 // command line), the authentication mode and, in unified mode, the cloud
-// sign-in credential handle. The command surface is read once into the
+// sign-in credential handle. The command set is read once into the
 // runtime and passed down from there.
 
 #include <memory>
@@ -75,14 +75,14 @@ struct ZibRuntime {
 using CredentialProviderFactory =
     std::function<infra::UnifiedCredentialLookup(const std::string& profile_name)>;
 
-// The runtime of this command on the surface of the run context
+// The runtime of this command on the set of the run context
 // (args.run). A stored secret that cannot be decrypted fails the build;
 // `config show` leaves it out instead, to show the rest.
 platform::Expected<ZibRuntime, agent::CliError> build_runtime(
     const agent::GlobalArgs& args, infra::UnreadableSecrets unreadable = infra::UnreadableSecrets::Fail);
-// The same on a given surface, with a given provider factory (tests).
+// The same on a given set, with a given provider factory (tests).
 platform::Expected<ZibRuntime, agent::CliError> build_runtime(
-    const agent::GlobalArgs& args, agent::CommandSetKind surface,
+    const agent::GlobalArgs& args, agent::CommandSetKind command_set,
     const CredentialProviderFactory& providers,
     infra::UnreadableSecrets unreadable = infra::UnreadableSecrets::Fail);
 // The runtime's profile alone.
@@ -93,15 +93,7 @@ platform::Expected<infra::Profile, agent::CliError> build_profile(const agent::G
 // callers mask them.
 agent::EffectiveProfile effective_runtime_profile(const ZibRuntime& runtime, const std::string& profile_name);
 
-// The files and the variable prefix ("ZIB" or "QAVR_ZIB") of the surface.
-infra::SettingOrigins zib_setting_origins(const agent::GlobalArgs& args, agent::CommandSetKind surface);
-
-// A client of `profile` in the runtime's auth mode that records into the
-// run's tracker and sends the run's User-Agent (both from `args`). With
-// keys, a refusal by the service notes the region and key it signed with
-// and where each came from (agent::CliError::signing_note).
-platform::Expected<ClientHandle, agent::CliError> build_client_for_auth_mode(
-    const ZibRuntime& runtime, std::string_view service, const infra::Profile& profile,
-    const agent::GlobalArgs& args);
+// The files and the variable prefix ("ZIB" or "QAVR_ZIB") of the set.
+infra::SettingOrigins zib_setting_origins(const agent::GlobalArgs& args, agent::CommandSetKind command_set);
 
 }  // namespace zib::jovzib::handler

@@ -7,8 +7,8 @@ namespace zib::jovzib::handler {
 using agent::CliError;
 using platform::Unexpected;
 
-MethodAndQuery copy_object_query(agent::CommandSetKind surface) {
-  if (surface == agent::CommandSetKind::Compatibility) return {"POST", {{"copyobject", ""}}};
+MethodAndQuery copy_object_query(agent::CommandSetKind command_set) {
+  if (command_set == agent::CommandSetKind::Compatibility) return {"POST", {{"copyobject", ""}}};
   return {"PUT", {}};
 }
 
@@ -23,15 +23,15 @@ platform::HttpHeaders part_content_length_headers(std::uint64_t size) {
   return {{"content-length", std::to_string(size)}};
 }
 
-std::string_view upload_id_query_key(agent::CommandSetKind surface) {
-  return surface == agent::CommandSetKind::Compatibility ? "uploadID" : "uploadId";
+std::string_view upload_id_query_key(agent::CommandSetKind command_set) {
+  return command_set == agent::CommandSetKind::Compatibility ? "uploadID" : "uploadId";
 }
 
 QueryMap build_upload_part_copy_query(std::string_view upload_id, std::uint32_t part_number,
                                       std::uint64_t start_offset, std::uint64_t part_size,
-                                      agent::CommandSetKind surface) {
-  QueryMap query = build_upload_part_query(upload_id, part_number, surface);
-  if (surface == agent::CommandSetKind::Compatibility) {
+                                      agent::CommandSetKind command_set) {
+  QueryMap query = build_upload_part_query(upload_id, part_number, command_set);
+  if (command_set == agent::CommandSetKind::Compatibility) {
     query["startOffset"] = std::to_string(start_offset);
     query["partSize"] = std::to_string(part_size);
   }
@@ -40,13 +40,13 @@ QueryMap build_upload_part_copy_query(std::string_view upload_id, std::uint32_t 
 
 HandlerResult<CompleteMultipartRequest> build_complete_multipart_request(
     std::string_view upload_id, const std::vector<domain::CompletedPart>& parts,
-    agent::CommandSetKind surface) {
+    agent::CommandSetKind command_set) {
   if (parts.empty()) {
     return Unexpected(CliError::validation("CompleteMultipartUpload requires at least one part"));
   }
   CompleteMultipartRequest request;
-  request.query = upload_id_query(upload_id, surface);
-  if (surface == agent::CommandSetKind::Compatibility) {
+  request.query = upload_id_query(upload_id, command_set);
+  if (command_set == agent::CommandSetKind::Compatibility) {
     for (const auto& part : parts) {
       if (!request.body.empty()) request.body += ',';
       request.body += std::to_string(part.part_number);

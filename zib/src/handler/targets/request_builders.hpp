@@ -1,7 +1,7 @@
 #pragma once
 
 // The queries, headers and bodies of the transfer requests that differ
-// between the public and the internal surface: server-side copy, single
+// between the object-storage and the compatibility set: server-side copy, single
 // PUT, upload parts, part copies, completion, recursive rename, presign.
 
 #include <cstdint>
@@ -22,16 +22,16 @@ struct MethodAndQuery {
 };
 
 // Public: PUT without query; internal: POST ?copyobject.
-MethodAndQuery copy_object_query(agent::CommandSetKind surface);
+MethodAndQuery copy_object_query(agent::CommandSetKind command_set);
 // The upload options' headers, "content-length", and "if-none-match: *"
 // with no-clobber.
 platform::HttpHeaders build_put_object_headers(const UploadOptions& options, std::uint64_t size, bool no_clobber);
 platform::HttpHeaders part_content_length_headers(std::uint64_t size);
-std::string_view upload_id_query_key(agent::CommandSetKind surface);
-// The upload-part query; the internal surface adds startOffset and partSize.
+std::string_view upload_id_query_key(agent::CommandSetKind command_set);
+// The upload-part query; the compatibility set adds startOffset and partSize.
 QueryMap build_upload_part_copy_query(std::string_view upload_id, std::uint32_t part_number,
                                       std::uint64_t start_offset, std::uint64_t part_size,
-                                      agent::CommandSetKind surface);
+                                      agent::CommandSetKind command_set);
 
 struct CompleteMultipartRequest {
   QueryMap query;
@@ -42,7 +42,7 @@ struct CompleteMultipartRequest {
 // "{n}:{etag}" entries joined by ",". At least one part.
 HandlerResult<CompleteMultipartRequest> build_complete_multipart_request(
     std::string_view upload_id, const std::vector<domain::CompletedPart>& parts,
-    agent::CommandSetKind surface);
+    agent::CommandSetKind command_set);
 
 platform::HttpHeaders recursive_mkdir_headers();
 // GET, PUT, HEAD or DELETE in any ASCII case.

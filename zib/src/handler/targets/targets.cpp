@@ -6,6 +6,8 @@
 #include "platform/text/whitespace.hpp"
 #include "platform/text/wildcard.hpp"
 #include "platform/unicode/utf8.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
+#include "handler_common/report_paths.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -19,12 +21,12 @@ using platform::Unexpected;
 constexpr platform::WildcardRules kObjectKeyWildcards{.question_mark_matches_one_byte = true,
                                                       .star_meets_star_literally = true};
 
-}  // namespace
-
 std::string_view trim_slashes_front(std::string_view text) {
   while (text.starts_with('/')) text.remove_prefix(1);
   return text;
 }
+
+}  // namespace
 
 std::string_view trim_slashes_back(std::string_view text) {
   while (text.ends_with('/')) text.remove_suffix(1);
@@ -178,25 +180,17 @@ std::string version_source_uri(std::string_view bucket, std::string_view key,
 }
 
 std::string scope_default_dir(std::string_view path, std::string_view default_dir,
-                              agent::CommandSetKind surface) {
+                              agent::CommandSetKind command_set) {
   const std::string_view rest = trim_slashes_back(path);
   if (rest != default_dir) return std::string(rest);
   std::string scoped(default_dir);
   scoped += '/';
-  scoped += agent::set_word(surface);
+  scoped += agent::set_word(command_set);
   return scoped;
 }
 
 std::string command_file_stem(std::string_view label) {
-  std::string stem(label);
-  const std::string set_word = "jov-zib ";
-  for (auto at = stem.find(set_word); at != std::string::npos; at = stem.find(set_word)) {
-    stem.erase(at, set_word.size());
-  }
-  for (char& c : stem) {
-    if (c == ' ') c = '-';
-  }
-  return stem;
+  return handler_common::report_label_slug(label, kObjectStorageSetWord);
 }
 
 std::string batch_report_file_name(std::string_view label, std::string_view pid, std::string_view millis) {

@@ -4,7 +4,7 @@
 // reading "zib://bucket/key", turning the positional argument or
 // --bucket/--key into one target, joining and stripping key prefixes, the
 // --include/--exclude filter, the bottom-up delete order, and the default
-// folders scoped by command surface.
+// folders scoped by command set.
 
 #include <algorithm>
 #include <optional>
@@ -37,8 +37,7 @@ HandlerResult<std::string> resolve_high_level_target(const std::optional<std::st
                                                      const std::optional<std::string>& key,
                                                      std::string_view label);
 
-// The text without its leading, or its trailing, "/" characters.
-std::string_view trim_slashes_front(std::string_view text);
+// The text without its trailing "/" characters.
 std::string_view trim_slashes_back(std::string_view text);
 
 // ("a/", "/b/") gives "a/b/"; ("/", "x") gives "x"; ("a", "") gives "a/".
@@ -78,7 +77,7 @@ std::string version_source_uri(std::string_view bucket, std::string_view key,
 // The path without trailing "/", or "{default}/{set word}" ("jov-zib",
 // "zib") when that is the default folder itself.
 std::string scope_default_dir(std::string_view path, std::string_view default_dir,
-                              agent::CommandSetKind surface);
+                              agent::CommandSetKind command_set);
 // "jov-zib mv copy" gives "mv-copy".
 std::string command_file_stem(std::string_view label);
 // The name of a batch report written where no path was given:

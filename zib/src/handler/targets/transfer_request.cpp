@@ -27,15 +27,15 @@ std::string strip_quotes(std::string value) {
 
 }  // namespace
 
-QueryMap upload_id_query(std::string_view upload_id, agent::CommandSetKind surface) {
-  return {{surface == agent::CommandSetKind::Compatibility ? "uploadID" : "uploadId", std::string(upload_id)}};
+QueryMap upload_id_query(std::string_view upload_id, agent::CommandSetKind command_set) {
+  return {{command_set == agent::CommandSetKind::Compatibility ? "uploadID" : "uploadId", std::string(upload_id)}};
 }
 
 QueryMap build_list_parts_query(std::string_view upload_id,
                                 const std::optional<std::string>& part_number_marker,
-                                agent::CommandSetKind surface) {
-  QueryMap query = upload_id_query(upload_id, surface);
-  if (surface != agent::CommandSetKind::Compatibility) {
+                                agent::CommandSetKind command_set) {
+  QueryMap query = upload_id_query(upload_id, command_set);
+  if (command_set != agent::CommandSetKind::Compatibility) {
     query["max-parts"] = "1000";
     if (part_number_marker) query["part-number-marker"] = *part_number_marker;
   }
@@ -43,8 +43,8 @@ QueryMap build_list_parts_query(std::string_view upload_id,
 }
 
 QueryMap build_upload_part_query(std::string_view upload_id, std::uint32_t part_number,
-                                 agent::CommandSetKind surface) {
-  QueryMap query = upload_id_query(upload_id, surface);
+                                 agent::CommandSetKind command_set) {
+  QueryMap query = upload_id_query(upload_id, command_set);
   query["partNumber"] = std::to_string(part_number);
   return query;
 }
@@ -73,12 +73,12 @@ TransferOutcome outcome_from_envelope(const agent::Envelope& envelope) {
 
 platform::Expected<std::string, CliError> copy_source_header_value(std::string_view bucket,
                                                                    std::string_view key,
-                                                                   agent::CommandSetKind surface) {
-  // The compatibility surface wants the key encoded, and the whole value
+                                                                   agent::CommandSetKind command_set) {
+  // The compatibility set wants the key encoded, and the whole value
   // encoded once more, so any byte of it travels safely (a tab as %09 in
-  // the first pass). The public surface takes the key as it is, which no
+  // the first pass). The object-storage set takes the key as it is, which no
   // control character may enter.
-  if (surface == agent::CommandSetKind::Compatibility) {
+  if (command_set == agent::CommandSetKind::Compatibility) {
     return platform::percent_encode("/" + std::string(bucket) + "/" + platform::percent_encode(key, platform::kUriPath),
                                     platform::kUriComponent);
   }

@@ -47,14 +47,14 @@ struct TransferOutcome {
   static TransferOutcome skipped_item() { return TransferOutcome{{}, {}, {}, {}, true}; }
 };
 
-// "uploadId" on the public surface, "uploadID" on the internal one.
-QueryMap upload_id_query(std::string_view upload_id, agent::CommandSetKind surface);
+// "uploadId" on the object-storage set, "uploadID" on the compatibility one.
+QueryMap upload_id_query(std::string_view upload_id, agent::CommandSetKind command_set);
 // Public: also "max-parts" 1000 and the marker; internal: the id alone.
 QueryMap build_list_parts_query(std::string_view upload_id,
                                 const std::optional<std::string>& part_number_marker,
-                                agent::CommandSetKind surface);
+                                agent::CommandSetKind command_set);
 QueryMap build_upload_part_query(std::string_view upload_id, std::uint32_t part_number,
-                                 agent::CommandSetKind surface);
+                                 agent::CommandSetKind command_set);
 // content-type, x-zib-storage-class, x-zib-acl, x-zib-meta-{key}; a copy
 // with any option also "x-zib-metadata-directive: REPLACE_NEW".
 platform::HttpHeaders build_upload_headers(const UploadOptions& options, bool server_side_copy);
@@ -63,11 +63,11 @@ platform::HttpHeaders build_upload_headers(const UploadOptions& options, bool se
 TransferOutcome outcome_from_envelope(const agent::Envelope& envelope);
 
 // The value of "x-zib-copy-source": "/{bucket}/{key}" unchanged on the
-// public surface; on the internal surface the key is percent-encoded with
+// object-storage set; on the compatibility set the key is percent-encoded with
 // "/" kept and the whole text encoded once more with "/" included. A bucket
 // or key holding a control character is refused (it would end the header).
 platform::Expected<std::string, agent::CliError> copy_source_header_value(
-    std::string_view bucket, std::string_view key, agent::CommandSetKind surface);
+    std::string_view bucket, std::string_view key, agent::CommandSetKind command_set);
 
 // "upload_id", "UploadId", "uploadId", "uploadID" at the top, else a deep
 // search for "upload_id" in any case.

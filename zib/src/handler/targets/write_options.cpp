@@ -61,8 +61,6 @@ HandlerResult<std::map<std::string, std::string>> parse_metadata(std::string_vie
   return metadata;
 }
 
-}  // namespace
-
 const std::vector<std::string_view>& storage_class_values() {
   static const std::vector<std::string_view> values{
       "STANDARD", "IA", "ARCHIVE_FR", "INTELLIGENT_TIERING", "COLD_ARCHIVE", "ARCHIVE",
@@ -77,6 +75,8 @@ const std::vector<std::string_view>& acl_values() {
       "bucket-owner-entrusted", "default"};
   return values;
 }
+
+}  // namespace
 
 HandlerResult<void> validate_choice(std::string_view name, const std::optional<std::string>& value,
                                     const std::vector<std::string_view>& allowed) {
@@ -119,11 +119,11 @@ HandlerResult<void> reject_internal_upload_storage_class(std::string_view label,
                                                          const std::optional<std::string>& source,
                                                          std::string_view destination,
                                                          bool storage_class_given,
-                                                         agent::CommandSetKind surface) {
-  if (surface != agent::CommandSetKind::Compatibility || !storage_class_given) return {};
+                                                         agent::CommandSetKind command_set) {
+  if (command_set != agent::CommandSetKind::Compatibility || !storage_class_given) return {};
   if (!is_remote_text(destination) || (source && is_remote_text(*source))) return {};
   return Unexpected(invalid(
-      display_command_label(label, surface) +
+      display_command_label(label, command_set) +
       ": QavrZIB upload does not support --storage-class; PutObject/CreateMultipartUpload "
       "ignores x-zib-storage-class for object creation. Remove --storage-class or use a bucket "
       "default/lifecycle policy instead."));

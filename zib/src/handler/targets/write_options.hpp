@@ -2,7 +2,7 @@
 
 // The checks of the upload options --content-type, --storage-class, --acl
 // and --meta, and the refusal of --storage-class for uploads on the
-// internal surface.
+// compatibility set.
 
 #include <optional>
 #include <string>
@@ -17,9 +17,6 @@ namespace zib::jovzib::handler {
 
 using ObjectWriteOptions = UploadOptions;
 
-const std::vector<std::string_view>& storage_class_values();
-const std::vector<std::string_view>& acl_values();
-
 // Absent or one of `allowed` (exact); else "invalid --{name} '{value}':
 // expected one of {allowed joined by ', '}".
 HandlerResult<void> validate_choice(std::string_view name, const std::optional<std::string>& value,
@@ -29,12 +26,12 @@ HandlerResult<ObjectWriteOptions> validate_object_write_options(
     const std::optional<std::string>& content_type, const std::optional<std::string>& storage_class,
     const std::optional<std::string>& acl, const std::optional<std::string>& meta);
 
-// On the internal surface an upload of local data or standard input into
+// On the compatibility set an upload of local data or standard input into
 // the service may not name a storage class.
 HandlerResult<void> reject_internal_upload_storage_class(std::string_view label,
                                                          const std::optional<std::string>& source,
                                                          std::string_view destination,
                                                          bool storage_class_given,
-                                                         agent::CommandSetKind surface);
+                                                         agent::CommandSetKind command_set);
 
 }  // namespace zib::jovzib::handler

@@ -16,7 +16,7 @@
 namespace zib::jovzib::handler::transfer {
 
 struct TransferItemSettings {
-  // The surface the requests are shaped for (query names, copy form,
+  // The set the requests are shaped for (query names, copy form,
   // checkpoint folder).
   agent::CommandSetKind surface = agent::CommandSetKind::Compatibility;
   UploadOptions options;

@@ -48,7 +48,7 @@ HandlerResult<CopyResult> single_copy(const infra::ZibClient& client, const Copy
   if (!headers) return Unexpected(std::move(headers).error());
   headers->set("x-zib-copy-source-if-match", etag);
   const auto target = copy_object_query(item.settings.surface);
-  auto copied = domain::execute_object_request(client, "jov-zib cp copy", target.method, item.bucket, item.key,
+  auto copied = domain::execute_object_request(client, registry_command("cp copy"), target.method, item.bucket, item.key,
                                                target.query, *headers, std::nullopt);
   if (!copied) return Unexpected(std::move(copied).error());
   CopyResult result;
@@ -61,12 +61,12 @@ HandlerResult<domain::CompletedPart> copy_one_part(const infra::ZibClient& clien
                                                    const handler_common::RangePart& range) {
   auto headers = part_copy_headers(item, etag, range);
   if (!headers) return Unexpected(std::move(headers).error());
-  const auto surface = item.settings.surface;
-  const QueryMap query = surface == agent::CommandSetKind::Compatibility
+  const auto command_set = item.settings.surface;
+  const QueryMap query = command_set == agent::CommandSetKind::Compatibility
                              ? build_upload_part_copy_query(upload_id, range.number, range.offset, range.length,
-                                                            surface)
-                             : build_upload_part_query(upload_id, range.number, surface);
-  auto copied = domain::execute_object_request(client, "jov-zib cp multipart upload-part-copy", "PUT", item.bucket,
+                                                            command_set)
+                             : build_upload_part_query(upload_id, range.number, command_set);
+  auto copied = domain::execute_object_request(client, registry_command("cp multipart upload-part-copy"), "PUT", item.bucket,
                                                item.key, query, *headers, std::nullopt);
   if (!copied) return Unexpected(std::move(copied).error());
   const nlohmann::json* data = copied->data();
@@ -89,8 +89,8 @@ HandlerResult<CopyResult> multipart_copy(const infra::ZibClient& client, const C
   MultipartJob job = multipart_job(client, item.settings, copy_checkpoint_identity(item.source, etag),
                                    SourceVersion{0, remote_copy_fingerprint(item.source, etag, last_modified)},
                                    item.bucket, item.key, size, *headers);
-  job.create_label = "jov-zib cp multipart-copy create";
-  job.complete_label = "jov-zib cp multipart-copy complete";
+  job.create_label = registry_command("cp multipart-copy create");
+  job.complete_label = registry_command("cp multipart-copy complete");
   job.part_operation = "copy-part";
   job.mismatch_message = "checkpoint metadata does not match this remote copy; remove the checkpoint to restart";
   if (const auto source_crc = response_crc64(source_head)) {
@@ -119,7 +119,7 @@ HandlerResult<std::string> bucket_region(const infra::ZibClient& client, std::st
 }  // namespace
 
 HandlerResult<void> check_same_region(const infra::ZibClient& client, std::string_view source_bucket,
-                                      std::string_view destination_bucket, agent::CommandSetKind surface) {
+                                      std::string_view destination_bucket, agent::CommandSetKind command_set) {
   if (source_bucket == destination_bucket) return {};
   auto source_region = bucket_region(client, source_bucket);
   if (!source_region) return Unexpected(std::move(source_region).error());
@@ -127,7 +127,7 @@ HandlerResult<void> check_same_region(const infra::ZibClient& client, std::strin
   if (!destination_region) return Unexpected(std::move(destination_region).error());
   if (*source_region == *destination_region) return {};
   return Unexpected(CliError::validation(
-      display_command_label("jov-zib cp", surface) +
+      display_command_label(registry_command("cp"), command_set) +
       " remote copy only supports buckets in the same region: source bucket '" +
       std::string(source_bucket) + "' is '" + *source_region + "', destination bucket '" +
       std::string(destination_bucket) + "' is '" + *destination_region +

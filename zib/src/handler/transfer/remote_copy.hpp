@@ -40,16 +40,16 @@ struct CopyResult {
 
 // The headers of one part copy: the copy source, pinned to the ETag, and
 // its byte range ("x-zib-copy-source-range") except on the compatibility
-// surface, whose query names the range instead.
+// set, whose query names the range instead.
 HandlerResult<platform::HttpHeaders> part_copy_headers(const CopyItem& item, std::string_view etag,
                                                        const handler_common::RangePart& range);
 
 // Copies only between buckets of one region: two different bucket names
 // are looked up (source first) and their regions compared, an absent region
 // counting as "". Equal names pass without a request. The refusal names
-// the cp of the `surface`'s set.
+// the cp of the `command_set`.
 HandlerResult<void> check_same_region(const infra::ZibClient& client, std::string_view source_bucket,
-                                      std::string_view destination_bucket, agent::CommandSetKind surface);
+                                      std::string_view destination_bucket, agent::CommandSetKind command_set);
 
 // The region rule, then the copy.
 HandlerResult<CopyResult> copy_object_remote(const infra::ZibClient& client, const CopyItem& item);

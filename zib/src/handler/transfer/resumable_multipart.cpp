@@ -20,6 +20,7 @@
 #include "zib/src/handler/targets/transfer_request.hpp"
 #include "zib/src/handler/transfer/object_head.hpp"
 #include "handler_common/warning_text.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 
 namespace zib::jovzib::handler::transfer {
 
@@ -186,7 +187,7 @@ HandlerResult<void> open_and_reconcile(const infra::ZibClient& client, const Mul
     if (auto saved = save_checkpoint_atomic(path, checkpoint); !saved) return Unexpected(std::move(saved).error());
   }
   auto held = domain::list_all_parts(client, job.identity.bucket, job.identity.key, *checkpoint.upload_id,
-                                     job.surface == agent::CommandSetKind::Compatibility);
+                                     job.command_set == agent::CommandSetKind::Compatibility);
   if (!held) return Unexpected(std::move(held).error());
   std::erase_if(checkpoint.completed_parts,
                 [&](const domain::CompletedPart& part) { return !held->contains(part.part_number); });
@@ -252,7 +253,7 @@ HandlerResult<std::optional<agent::Envelope>> settle_gone_upload(const infra::Zi
 }  // namespace
 
 std::optional<LeftUpload> left_multipart_upload(const MultipartJob& job) {
-  const fs::path path = checkpoint_file_path(job.checkpoint_dir, job.surface, job.identity);
+  const fs::path path = checkpoint_file_path(job.checkpoint_dir, job.command_set, job.identity);
   std::error_code error;
   if (!fs::is_regular_file(path, error)) return std::nullopt;
   // A run that holds the checkpoint is still using it.
@@ -273,7 +274,7 @@ void warn_left_multipart_upload(const MultipartJob& job, const LeftUpload& left)
   std::string line = "warn: an interrupted resumable upload to zib://" + bucket + "/" + key +
                      " was left by an earlier run and is not used without --checkpoint: its multipart upload " +
                      upload_id + " stays on the service and its checkpoint " + checkpoint +
-                     " on disk; remove them with: jov-zib multipart abort --bucket " + bucket + " --key " + key +
+                     " on disk; remove them with: " + registry_command("multipart abort") + " --bucket " + bucket + " --key " + key +
                      " --upload-id " + upload_id + " --force, then delete " + checkpoint + "\n";
   handler_common::write_log_line(line);
 }
@@ -310,7 +311,7 @@ MultipartJob multipart_job(const infra::ZibClient& client, const TransferItemSet
                                 upload_options_fingerprint(settings.options),
                                 settings.profile,
                                 client.service_endpoint()};
-  job.surface = settings.surface;
+  job.command_set = settings.surface;
   job.checkpoint_dir = settings.checkpoint_dir;
   job.create_headers = std::move(create_headers);
   job.concurrency = settings.multipart_concurrency;
@@ -320,7 +321,7 @@ MultipartJob multipart_job(const infra::ZibClient& client, const TransferItemSet
 
 HandlerResult<MultipartResult> run_resumable_multipart(const infra::ZibClient& client, const MultipartJob& job,
                                                        const PartSender& send_part) {
-  auto path = upload_checkpoint_path(job.checkpoint_dir, job.surface, job.identity);
+  auto path = upload_checkpoint_path(job.checkpoint_dir, job.command_set, job.identity);
   if (!path) return Unexpected(std::move(path).error());
   auto lock = acquire_checkpoint_lock(*path);
   if (!lock) return Unexpected(std::move(lock).error());
@@ -341,7 +342,7 @@ HandlerResult<MultipartResult> run_resumable_multipart(const infra::ZibClient& c
   if (!sent) return Unexpected(std::move(sent).error());
 
   auto complete = build_complete_multipart_request(*checkpoint->upload_id, checkpoint->completed_parts,
-                                                   job.surface);
+                                                   job.command_set);
   if (!complete) return Unexpected(std::move(complete).error());
   auto completed = domain::execute_object_request(client, job.complete_label, "POST", job.identity.bucket,
                                                   job.identity.key, complete->query, complete->headers,

@@ -31,7 +31,7 @@ namespace zib::jovzib::handler::transfer {
 
 struct MultipartJob {
   CheckpointTask identity;  // names the checkpoint file
-  agent::CommandSetKind surface = agent::CommandSetKind::Compatibility;  // the checkpoint folder and query names
+  agent::CommandSetKind command_set = agent::CommandSetKind::Compatibility;  // the checkpoint folder and query names
   std::optional<std::string> checkpoint_dir;
   platform::HttpHeaders create_headers;
   std::uint32_t concurrency = 4;

@@ -6,6 +6,7 @@
 #include "zib/src/handler/transfer/download_to_file.hpp"
 #include "zib/src/handler/transfer/remote_copy.hpp"
 #include "zib/src/handler/transfer/upload_file.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 
 namespace zib::jovzib::handler::transfer {
 
@@ -57,7 +58,7 @@ agent::Envelope download_envelope(std::string_view source, std::string_view dest
     if (done.status_code) record["status_code"] = *done.status_code;
     record["headers"] = domain::headers_json(done.headers);
   }
-  return agent::Envelope::success("jov-zib cp download", std::move(record));
+  return agent::Envelope::success(registry_command("cp download"), std::move(record));
 }
 
 HandlerResult<ItemOutcome> run_download(const infra::ZibClient& client, const agent::GlobalArgs& args,

@@ -11,24 +11,6 @@ namespace {
 
 using platform::Unexpected;
 
-HandlerResult<SourceItems> plan_listed_source(const infra::ZibClient& client,
-                                                            const SourcePlanRequest& request) {
-  auto source = parse_zib_uri(request.source, true);
-  if (!source) return Unexpected(std::move(source).error());
-  const std::string prefix = normalize_prefix(source->key);
-  auto parent = include_parent_prefix(request.source, request.include_parent);
-  if (!parent) return Unexpected(std::move(parent).error());
-  auto listed = list_objects_recursive(client, source->bucket,
-                                       prefix.empty() ? std::nullopt : std::optional<std::string>(prefix),
-                                       request.hierarchical, request.list_concurrency);
-  if (!listed) return Unexpected(std::move(listed).error());
-  auto items = plan_listed_transfers(source->bucket, prefix, request.destination, *parent, *listed);
-  if (!items) return Unexpected(std::move(items).error());
-  return SourceItems{std::move(*items), {}};
-}
-
-}  // namespace
-
 HandlerResult<std::vector<ListedObject>> list_objects_recursive(const infra::ZibClient& client,
                                                                 std::string_view bucket,
                                                                 const std::optional<std::string>& prefix,
@@ -47,6 +29,24 @@ HandlerResult<std::vector<ListedObject>> list_objects_recursive(const infra::Zib
   if (!paged) return Unexpected(std::move(paged).error());
   return objects;
 }
+
+HandlerResult<SourceItems> plan_listed_source(const infra::ZibClient& client,
+                                                            const SourcePlanRequest& request) {
+  auto source = parse_zib_uri(request.source, true);
+  if (!source) return Unexpected(std::move(source).error());
+  const std::string prefix = normalize_prefix(source->key);
+  auto parent = include_parent_prefix(request.source, request.include_parent);
+  if (!parent) return Unexpected(std::move(parent).error());
+  auto listed = list_objects_recursive(client, source->bucket,
+                                       prefix.empty() ? std::nullopt : std::optional<std::string>(prefix),
+                                       request.hierarchical, request.list_concurrency);
+  if (!listed) return Unexpected(std::move(listed).error());
+  auto items = plan_listed_transfers(source->bucket, prefix, request.destination, *parent, *listed);
+  if (!items) return Unexpected(std::move(items).error());
+  return SourceItems{std::move(*items), {}};
+}
+
+}  // namespace
 
 HandlerResult<SourceItems> plan_source_transfers(const infra::ZibClient& client,
                                                                const SourcePlanRequest& request) {

@@ -19,11 +19,6 @@
 
 namespace zib::jovzib::handler::transfer {
 
-HandlerResult<std::vector<ListedObject>> list_objects_recursive(const infra::ZibClient& client,
-                                                                std::string_view bucket,
-                                                                const std::optional<std::string>& prefix,
-                                                                bool hierarchical, std::size_t list_concurrency);
-
 struct SourcePlanRequest {
   std::string source;
   std::string destination;

@@ -25,6 +25,7 @@
 #include "zib/src/handler/transfer/object_head.hpp"
 #include "zib/src/handler/transfer/part_hashes.hpp"
 #include "zib/src/handler/transfer/resumable_multipart.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 
 namespace zib::jovzib::handler::transfer {
 
@@ -71,7 +72,7 @@ HandlerResult<UploadResult> put_whole_file(const infra::ZibClient& client, const
   auto hash = file_range_sha256(item.read_from, 0, std::nullopt);
   if (!hash) return Unexpected(std::move(hash).error());
   const bool no_clobber = item.settings.overwrite == handler_common::OverwriteStrategy::NoClobber;
-  domain::ReplayableObjectRequest request{"jov-zib cp upload", "PUT", item.bucket, item.key, {},
+  domain::ReplayableObjectRequest request{registry_command("cp upload"), "PUT", item.bucket, item.key, {},
                                           build_put_object_headers(item.settings.options, size, no_clobber), *hash};
   auto sent = domain::execute_object_replayable_streaming_request(
       client, request, body_shown_on(file_range_body(item.read_from, 0, size), item.settings.progress));
@@ -86,7 +87,7 @@ HandlerResult<domain::CompletedPart> upload_one_part(const infra::ZibClient& cli
                                                      const handler_common::RangePart& range, PartHashes& hashes) {
   auto hash = hashes.take(range);
   if (!hash) return Unexpected(std::move(hash).error());
-  domain::ReplayableObjectRequest request{"jov-zib cp multipart upload-part", "PUT", item.bucket, item.key,
+  domain::ReplayableObjectRequest request{registry_command("cp multipart upload-part"), "PUT", item.bucket, item.key,
                                           build_upload_part_query(upload_id, range.number, item.settings.surface),
                                           part_content_length_headers(range.length), *hash};
   auto sent = domain::execute_object_replayable_streaming_request(
@@ -124,8 +125,8 @@ HandlerResult<UploadResult> multipart_upload(const infra::ZibClient& client, con
   auto mtime = file_mtime_nanos(item.read_from);
   if (!mtime) return Unexpected(std::move(mtime).error());
   MultipartJob job = upload_job(client, item, *size, *mtime);
-  job.create_label = "jov-zib cp multipart create";
-  job.complete_label = "jov-zib cp multipart complete";
+  job.create_label = registry_command("cp multipart create");
+  job.complete_label = registry_command("cp multipart complete");
   job.part_operation = "upload-part";
   job.mismatch_message = "checkpoint metadata does not match the local file; remove the checkpoint to restart";
   job.source_crc64 = [read_from = item.read_from] { return handler_common::file_crc64(read_from); };

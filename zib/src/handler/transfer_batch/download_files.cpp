@@ -10,6 +10,7 @@
 #include "platform/time/parse.hpp"
 #include "zib/src/handler/batch/batch_report.hpp"
 #include "zib/src/handler/local/local_files.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -88,7 +89,7 @@ agent::Envelope local_directory_envelope(std::string_view source, const fs::path
                            {"destination", handler_common::path_to_text(destination)},
                            {"local_action", "mkdir"},
                            {"bytes_written", 0}};
-  return agent::Envelope::success("jov-zib cp mkdir", std::move(record));
+  return agent::Envelope::success(registry_command("cp mkdir"), std::move(record));
 }
 
 HandlerResult<TransferOutcome> make_local_directory(const agent::GlobalArgs& args,

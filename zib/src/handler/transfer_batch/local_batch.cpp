@@ -19,6 +19,7 @@
 #include "zib/src/handler/transfer_batch/transfer_plans.hpp"
 #include "zib/src/handler/targets/transfer_setting_inputs.hpp"
 #include "zib/src/handler/transfer_batch/traversal_guard.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -28,12 +29,25 @@ namespace fs = std::filesystem;
 using agent::CliError;
 using platform::Unexpected;
 
-constexpr std::string_view kCpLabel = "jov-zib cp";
-constexpr std::string_view kSyncLabel = "jov-zib sync";
+constexpr RegistryCommandLabel kCpLabel{"cp"};
+constexpr RegistryCommandLabel kSyncLabel{"sync"};
 
 CliError io_failure(const std::error_code& ec, std::string_view what, const fs::path& path) {
   return CliError::io(platform::io_error_from_errno(
       ec.value(), std::string(what) + " " + handler_common::path_to_text(path)));
+}
+
+// Every file below the source folder as a planned transfer into the
+// destination folder, and the links passed over; the source must be a
+// folder.
+PlanResult<SourceItems> collect_local_batch_items(std::string_view source, std::string_view destination,
+                                                  bool include_parent) {
+  std::error_code ec;
+  if (!fs::is_directory(fs::path(std::string(source)), ec)) {
+    return Unexpected(CliError::validation("recursive source '" + std::string(source) +
+                                           "' must be a local directory or zib:// prefix"));
+  }
+  return plan_local_source_items(std::string(source), destination, include_parent);
 }
 
 // What both cp and mv settle before they touch a file.
@@ -229,17 +243,6 @@ OutputStatus output_batch_summary(const agent::GlobalArgs& args, std::string_vie
       {"manifest_path", optional_text_json(manifest_path)},
       {"status", counts.failed > 0 ? "partial_failure" : "succeeded"}};
   return output_result(args, agent::Envelope::success(std::string(label), value), target);
-}
-
-PlanResult<SourceItems> collect_local_batch_items(std::string_view source,
-                                                                std::string_view destination,
-                                                                bool include_parent) {
-  std::error_code ec;
-  if (!fs::is_directory(fs::path(std::string(source)), ec)) {
-    return Unexpected(CliError::validation("recursive source '" + std::string(source) +
-                                           "' must be a local directory or zib:// prefix"));
-  }
-  return plan_local_source_items(std::string(source), destination, include_parent);
 }
 
 PlanResult<int> run_local_copy_batch(const agent::GlobalArgs& args, const ZibRuntime& runtime,

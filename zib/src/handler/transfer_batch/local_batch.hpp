@@ -16,11 +16,12 @@
 #include "zib/src/handler/output/output.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/handler/transfer_batch/transfer_items.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 
 namespace zib::jovzib::handler {
 
 // The command label of every mv envelope, report and prompt.
-inline constexpr std::string_view kMvLabel = "jov-zib mv";
+inline constexpr RegistryCommandLabel kMvLabel{"mv"};
 
 // Where a local batch prints and asks.
 struct LocalBatchIo {
@@ -51,13 +52,6 @@ OutputStatus output_batch_summary(const agent::GlobalArgs& args, std::string_vie
                                   const std::optional<std::string>& manifest_path,
                                   const BatchCounts& counts,
                                   const OutputTarget& target);
-
-// Every file below the source folder as a planned transfer into the
-// destination folder, and the links passed over; the source must be a
-// folder.
-PlanResult<SourceItems> collect_local_batch_items(std::string_view source,
-                                                                std::string_view destination,
-                                                                bool include_parent);
 
 // Exit code 0 without failed items, 1 with any; a CliError when the batch
 // cannot run or cannot report.

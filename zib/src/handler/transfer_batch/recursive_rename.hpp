@@ -15,10 +15,11 @@
 #include "zib/src/handler/output/output.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/handler/transfer_batch/transfer_plans.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 
 namespace zib::jovzib::handler {
 
-inline constexpr std::string_view kRecursiveRenameLabel = "jov-zib mv recursive rename";
+inline constexpr RegistryCommandLabel kRecursiveRenameLabel{"mv recursive rename"};
 
 // One "rename-recursive" step, action id 1, size 0.
 TransferPlan plan_recursive_rename(const SameBucketPrefixMove& move);

@@ -64,8 +64,7 @@ std::optional<CliError> local_key_refusal(std::string_view destination, std::str
   return std::nullopt;
 }
 
-}  // namespace
-
+// The destination of `relative_key` below a local folder or remote prefix.
 PlanResult<std::string> destination_for_relative_key(std::string_view destination,
                                                      std::string_view relative_key) {
   if (!is_remote_text(destination)) {
@@ -78,6 +77,8 @@ PlanResult<std::string> destination_for_relative_key(std::string_view destinatio
   if (!uri) return Unexpected(std::move(uri).error());
   return "zib://" + uri->bucket + "/" + join_key_path(uri->key.value_or(""), relative_key);
 }
+
+}  // namespace
 
 PlanResult<TransferItem> derive_transfer_destination(
     std::string_view source_bucket, std::string_view source_prefix, std::string_view destination,
@@ -135,6 +136,8 @@ PlanResult<TransferItem> derive_sync_destination(const fs::path& source_root, fs
   return item;
 }
 
+namespace {
+
 PlanResult<SortedKeyStore> collect_local_relative_keys(
     const fs::path& source_root, const std::optional<std::string>& include_parent,
     const std::vector<fs::path>& files) {
@@ -147,6 +150,8 @@ PlanResult<SortedKeyStore> collect_local_relative_keys(
   keys.seal();
   return keys;
 }
+
+}  // namespace
 
 PlanResult<SourceItems> plan_local_source_items(const fs::path& source, std::string_view destination,
                                                 bool include_parent) {

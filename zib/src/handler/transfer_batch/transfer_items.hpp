@@ -41,9 +41,6 @@ struct TransferItem {
 template <typename T>
 using PlanResult = platform::Expected<T, agent::CliError>;
 
-// The destination of `relative_key` below a local folder or remote prefix.
-PlanResult<std::string> destination_for_relative_key(std::string_view destination,
-                                                     std::string_view relative_key);
 // A key that cannot be written below a local destination gives an item
 // with `refused` set and its destination shown as the plain join.
 PlanResult<TransferItem> derive_transfer_destination(
@@ -57,9 +54,6 @@ PlanResult<TransferItem> derive_sync_destination(const std::filesystem::path& so
 PlanResult<std::string> local_relative_key(const std::filesystem::path& source_root,
                                            const std::filesystem::path& file,
                                            const std::optional<std::string>& include_parent);
-PlanResult<SortedKeyStore> collect_local_relative_keys(
-    const std::filesystem::path& source_root, const std::optional<std::string>& include_parent,
-    const std::vector<std::filesystem::path>& files);
 // A symbolic link, device, FIFO or socket met in a local source folder:
 // never followed, copied, uploaded or removed; the batch reports it as a
 // skipped row whose operation tells its kind ("symlink", "fifo", "socket",

@@ -61,6 +61,9 @@ TransferManifestItem delete_source_step(const PlannedTransfer& item) {
 
 bool is_directory_key(std::string_view key) { return !key.empty() && key.ends_with('/'); }
 
+namespace {
+
+// The last name of a local path or of a "zib://" key.
 HandlerResult<std::string> source_file_name(std::string_view source) {
   if (!is_remote_text(source)) {
     if (auto name = local_file_name(source)) return std::move(*name);
@@ -76,6 +79,8 @@ HandlerResult<std::string> source_file_name(std::string_view source) {
   }
   return std::string(name);
 }
+
+}  // namespace
 
 HandlerResult<std::string> single_transfer_destination(std::string_view source,
                                                        std::string_view destination) {

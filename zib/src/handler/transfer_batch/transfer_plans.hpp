@@ -30,9 +30,6 @@ inline std::string normalize_prefix(const std::optional<std::string>& key) {
 // Not empty and ending in "/".
 bool is_directory_key(std::string_view key);
 
-// The last name of a local path or of a "zib://" key.
-HandlerResult<std::string> source_file_name(std::string_view source);
-
 // A destination that names a folder (a remote one without key or ending in
 // "/", a local one ending in a separator or naming an existing folder) gets
 // the source's file name; any other destination stays as it is.

@@ -45,8 +45,6 @@ TEST(BatchProgressTally, CountsItemsAndBuildsTheOutput) {
   progress.record_failed();
   progress.record_skipped();
   EXPECT_EQ(progress.bar()->position(), 2u);  // part unit: failed and skipped move the bar
-  progress.set_current_item(std::string(61, 'x'));
-  EXPECT_EQ(progress.bar()->message(), "3/3 \u2026" + std::string(59, 'x'));
   const auto output = progress.finish_output_value();
   EXPECT_EQ(output.dump(),
             R"({"destination":"zib://b/out","failed":1,"manifest_path":null,"report_path":null,)"
@@ -114,8 +112,6 @@ TEST(ScanSpinnerLine, CountsPrefixesAndObjects) {
   spinner.record_prefix_listing(10, 2);
   spinner.record_prefix_listing(5, 0);
   EXPECT_EQ(spinner.progress_line(), "photos | prefixes: 2 scanned/2 found, objects: 15");
-  spinner.set_target("zib://b/x/y");
-  EXPECT_EQ(spinner.progress_line(), "y | prefixes: 2 scanned/2 found, objects: 15");
   spinner.finish(15, "item(s)");
 }
 

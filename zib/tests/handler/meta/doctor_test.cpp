@@ -1,4 +1,4 @@
-// The doctor's pure checks: the unified error code and the design audit.
+// The doctor's pure checks: the design audit and its rows.
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,6 @@
 
 namespace zib::jovzib::handler {
 namespace {
-
-TEST(ZibDoctor, UnifiedErrorCode) {
-  EXPECT_EQ(unified_error_code("Auth failed: [Token_Expired-1] run jov login"), "Token_Expired-1");
-  for (const char* text : {"no brackets", "empty []", "blank [a b]", "dot [a.b]", "open [only"}) {
-    EXPECT_EQ(unified_error_code(text), "UnifiedCredentialUnavailable") << text;
-  }
-  EXPECT_EQ(unified_error_code("[" + std::string(65, 'a') + "]"), "UnifiedCredentialUnavailable");
-}
 
 TEST(ZibDoctor, PrinciplesHoldForTheBuiltInRegistry) {
   const DoctorCheck row = zib_doctor_principles_check("jov-zib");

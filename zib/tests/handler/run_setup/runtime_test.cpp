@@ -33,8 +33,8 @@ class RuntimeTest : public testing::Test {
   }
   void write_config(std::string_view text) { testkit::write_file_text(*args_.config_path, text); }
 
-  platform::Expected<ZibRuntime, agent::CliError> build(agent::CommandSetKind surface) {
-    return build_runtime(args_, surface, [this](const std::string& name) {
+  platform::Expected<ZibRuntime, agent::CliError> build(agent::CommandSetKind command_set) {
+    return build_runtime(args_, command_set, [this](const std::string& name) {
       provider_requests_.push_back(name);
       return infra::UnifiedCredentialLookup([] { return infra::UnifiedLookupResult(
           platform::Unexpected(agent::CliError::auth_failed("no sign-in in tests"))); });

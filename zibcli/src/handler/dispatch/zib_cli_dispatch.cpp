@@ -24,7 +24,7 @@ platform::Expected<int, CliError> handle_zib_cli_command(
     const agent::GlobalArgs& args, cli::ZibCliCommand command) {
   const jovzib::handler::OutputTarget target = jovzib::handler::run_output_target(args.run);
   if (const auto* config = std::get_if<jovzib::cli::ConfigCommand>(&command)) {
-    return jovzib::handler::handle_zib_config_command(on_compatibility_surface(args), *config, target,
+    return jovzib::handler::handle_zib_config_command(in_compatibility_set(args), *config, target,
                                                       std::cin);
   }
   if (const auto* completion = std::get_if<jovzib::cli::CompletionArgs>(&command)) {

@@ -84,24 +84,33 @@ zc::ZibCommand object_storage_command(Args args) {
 
 }  // namespace
 
-agent::GlobalArgs on_compatibility_surface(const agent::GlobalArgs& args) {
+agent::GlobalArgs in_compatibility_set(const agent::GlobalArgs& args) {
   agent::GlobalArgs run_args = args;
   run_args.run.set = agent::CommandSetKind::Compatibility;
   return run_args;
 }
 
+namespace {
+
+// The options in this set with the policy of its high-level commands as
+// well: level-by-level listings and planned deletes.
 agent::GlobalArgs compatibility_run(const agent::GlobalArgs& args) {
-  agent::GlobalArgs run_args = on_compatibility_surface(args);
+  agent::GlobalArgs run_args = in_compatibility_set(args);
   run_args.run.force_hierarchical_listing = true;
   run_args.run.force_fns_delete = true;
   return run_args;
 }
+
+}  // namespace
 
 bool is_zib_cli_high_level(const cli::ZibCliCommand& command) {
   return std::visit([](const auto& args) { return HighLevelCommands::contains<std::decay_t<decltype(args)>>; },
                     command);
 }
 
+namespace {
+
+// Nothing when the command may run, else the validation error that refuses it.
 Check validate_zib_cli_high_level(const cli::ZibCliCommand& command) {
   return std::visit(
       [&](const auto& args) -> Check {
@@ -114,6 +123,8 @@ Check validate_zib_cli_high_level(const cli::ZibCliCommand& command) {
       command);
 }
 
+// The object-storage command a high-level command stands for; nothing for
+// the utility commands.
 std::optional<zc::ZibCommand> zib_cli_to_zib_command(cli::ZibCliCommand command) {
   return std::visit(
       [](auto&& args) -> std::optional<zc::ZibCommand> {
@@ -126,6 +137,8 @@ std::optional<zc::ZibCommand> zib_cli_to_zib_command(cli::ZibCliCommand command)
       },
       std::move(command));
 }
+
+}  // namespace
 
 HighLevelOutcome handle_zib_cli_high_level(const agent::GlobalArgs& args,
                                            cli::ZibCliCommand command) {

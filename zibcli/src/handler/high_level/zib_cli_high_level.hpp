@@ -27,21 +27,10 @@ using HighLevelRunner =
     std::function<HighLevelOutcome(const agent::GlobalArgs&, const jovzib::cli::ZibCommand&)>;
 
 // The options with this set in their run context.
-agent::GlobalArgs on_compatibility_surface(const agent::GlobalArgs& args);
-// The same with the policy of this set's high-level commands as well:
-// level-by-level listings and planned deletes.
-agent::GlobalArgs compatibility_run(const agent::GlobalArgs& args);
+agent::GlobalArgs in_compatibility_set(const agent::GlobalArgs& args);
 
 // Whether the command is one of the twelve high-level commands.
 bool is_zib_cli_high_level(const cli::ZibCliCommand& command);
-
-// Nothing when the command may run, else the validation error that refuses it.
-platform::Expected<void, agent::CliError> validate_zib_cli_high_level(
-    const cli::ZibCliCommand& command);
-
-// The object-storage command a high-level command stands for; nothing for
-// the utility commands.
-std::optional<jovzib::cli::ZibCommand> zib_cli_to_zib_command(cli::ZibCliCommand command);
 
 HighLevelOutcome handle_zib_cli_high_level(const agent::GlobalArgs& args,
                                            cli::ZibCliCommand command);

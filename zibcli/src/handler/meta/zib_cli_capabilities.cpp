@@ -104,8 +104,7 @@ json full_view(const std::vector<const agent::CommandModelEntry*>& entries, std:
   return view;
 }
 
-}  // namespace
-
+// The entries every given filter keeps, sorted by command path.
 std::vector<const agent::CommandModelEntry*> select_zib_cli_capabilities(
     const jovzib::cli::CapabilitiesArgs& args) {
   std::vector<const agent::CommandModelEntry*> out;
@@ -117,6 +116,8 @@ std::vector<const agent::CommandModelEntry*> select_zib_cli_capabilities(
   });
   return out;
 }
+
+}  // namespace
 
 platform::Expected<json, CliError> zib_cli_capabilities_view(
     const jovzib::cli::CapabilitiesArgs& args, std::string_view example_prefix) {

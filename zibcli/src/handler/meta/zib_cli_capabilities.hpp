@@ -18,11 +18,6 @@
 
 namespace zib::zibcli::handler {
 
-
-// The entries every given filter keeps, sorted by command path.
-std::vector<const agent::CommandModelEntry*> select_zib_cli_capabilities(
-    const jovzib::cli::CapabilitiesArgs& args);
-
 // The data of the view, its examples under `example_prefix` (see
 // cli::public_zib_cli_command); an unknown view is a validation error.
 platform::Expected<nlohmann::json, agent::CliError> zib_cli_capabilities_view(

@@ -22,6 +22,50 @@ constexpr meta_kit::SkillPackWording kZibCliPackWording{"zib", "Morvane ZIB CLI"
 
 bool chinese(SkillLanguage language) { return language == SkillLanguage::Zh; }
 
+// The Chinese text of a command description (the English one where the
+// Chinese table has none).
+std::string zib_cli_skill_description_zh(const std::string& english) {
+  std::optional<std::string_view> text = zib_cli_chinese_text(english);
+  return text ? std::string(*text) : english;
+}
+
+// A copy of the schema, its descriptions in Chinese for zh.
+json localize_zib_cli_schema(const json& schema, SkillLanguage language) {
+  json copy = schema;
+  if (chinese(language)) localize_zib_cli_output(copy);
+  return copy;
+}
+
+// The nineteen descriptors, their examples under `example_prefix` (see
+// cli::public_zib_cli_command); for zh with Chinese descriptions and
+// schemas.
+std::vector<ZibCliToolDescriptor> list_zib_cli_skills(SkillLanguage language, std::string_view example_prefix) {
+  std::vector<ZibCliToolDescriptor> descriptors = zib_cli_tool_descriptors(example_prefix);
+  if (!chinese(language)) return descriptors;
+  for (ZibCliToolDescriptor& descriptor : descriptors) {
+    descriptor.description = zib_cli_skill_description_zh(descriptor.description);
+    descriptor.input_schema = localize_zib_cli_schema(descriptor.input_schema, language);
+  }
+  return descriptors;
+}
+
+// Every skill, or the one whose tool name or command path equals `name`
+// exactly, its examples under `example_prefix`; "unknown zib skill '{}'"
+// when none does.
+platform::Expected<std::vector<ZibCliSkillTarget>, CliError> select_zib_cli_skills(
+    const std::optional<std::string>& name, const std::string& dir, std::string_view example_prefix) {
+  std::vector<ZibCliSkillTarget> targets;
+  for (ZibCliToolDescriptor& descriptor : zib_cli_tool_descriptors(example_prefix)) {
+    if (name && *name != descriptor.name && *name != descriptor.command) continue;
+    std::filesystem::path path = meta_kit::skill_file_path(dir, descriptor.domain, descriptor.name);
+    targets.push_back({std::move(descriptor), std::move(path)});
+  }
+  if (name && targets.empty()) {
+    return Unexpected(CliError::validation("unknown zib skill '" + *name + "'"));
+  }
+  return targets;
+}
+
 std::string description_in(const std::string& english, SkillLanguage language) {
   return chinese(language) ? zib_cli_skill_description_zh(english) : english;
 }
@@ -75,41 +119,6 @@ platform::Expected<int, CliError> run_export(const agent::GlobalArgs& args,
 }
 
 }  // namespace
-
-std::string zib_cli_skill_description_zh(const std::string& english) {
-  std::optional<std::string_view> text = zib_cli_chinese_text(english);
-  return text ? std::string(*text) : english;
-}
-
-json localize_zib_cli_schema(const json& schema, SkillLanguage language) {
-  json copy = schema;
-  if (chinese(language)) localize_zib_cli_output(copy);
-  return copy;
-}
-
-std::vector<ZibCliToolDescriptor> list_zib_cli_skills(SkillLanguage language, std::string_view example_prefix) {
-  std::vector<ZibCliToolDescriptor> descriptors = zib_cli_tool_descriptors(example_prefix);
-  if (!chinese(language)) return descriptors;
-  for (ZibCliToolDescriptor& descriptor : descriptors) {
-    descriptor.description = zib_cli_skill_description_zh(descriptor.description);
-    descriptor.input_schema = localize_zib_cli_schema(descriptor.input_schema, language);
-  }
-  return descriptors;
-}
-
-platform::Expected<std::vector<ZibCliSkillTarget>, CliError> select_zib_cli_skills(
-    const std::optional<std::string>& name, const std::string& dir, std::string_view example_prefix) {
-  std::vector<ZibCliSkillTarget> targets;
-  for (ZibCliToolDescriptor& descriptor : zib_cli_tool_descriptors(example_prefix)) {
-    if (name && *name != descriptor.name && *name != descriptor.command) continue;
-    std::filesystem::path path = meta_kit::skill_file_path(dir, descriptor.domain, descriptor.name);
-    targets.push_back({std::move(descriptor), std::move(path)});
-  }
-  if (name && targets.empty()) {
-    return Unexpected(CliError::validation("unknown zib skill '" + *name + "'"));
-  }
-  return targets;
-}
 
 platform::Expected<int, CliError> run_zib_cli_skill(const agent::GlobalArgs& args,
                                                     const jovzib::cli::SkillCommand& skill,

@@ -29,24 +29,6 @@ struct ZibCliSkillTarget {
   std::filesystem::path path;  // DIR/DOMAIN/NAME/SKILL.md
 };
 
-// The Chinese text of a command description (the English one where the
-// Chinese table has none).
-std::string zib_cli_skill_description_zh(const std::string& english);
-
-// A copy of the schema, its descriptions in Chinese for zh.
-nlohmann::json localize_zib_cli_schema(const nlohmann::json& schema, SkillLanguage language);
-
-// The nineteen descriptors, their examples under `example_prefix` (see
-// cli::public_zib_cli_command); for zh with Chinese descriptions and
-// schemas.
-std::vector<ZibCliToolDescriptor> list_zib_cli_skills(SkillLanguage language, std::string_view example_prefix);
-
-// Every skill, or the one whose tool name or command path equals `name`
-// exactly, its examples under `example_prefix`; "unknown zib skill '{}'"
-// when none does.
-platform::Expected<std::vector<ZibCliSkillTarget>, agent::CliError> select_zib_cli_skills(
-    const std::optional<std::string>& name, const std::string& dir, std::string_view example_prefix);
-
 platform::Expected<int, agent::CliError> run_zib_cli_skill(
     const agent::GlobalArgs& args, const jovzib::cli::SkillCommand& skill,
     const jovzib::handler::OutputTarget& target);

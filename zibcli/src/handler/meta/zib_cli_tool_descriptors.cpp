@@ -26,6 +26,22 @@ const platform::cli::CommandDef& parser_definition() {
   return root;
 }
 
+// {"type": "object", "properties", "required", "additionalProperties": false}:
+// the entry's parameters, then the nine global properties every tool has.
+json zib_cli_tool_input_schema(const agent::CommandModelEntry& entry) {
+  json properties = json::object();
+  std::vector<std::string> required;
+  for (const agent::CommandModelParameter& parameter : entry.parameters) {
+    properties[std::string(parameter.name)] =
+        mcp::tool_schema_property(zib_cli_parameter_type(entry.command, parameter.name), parameter.description);
+    if (parameter.required) required.emplace_back(parameter.name);
+  }
+  // The commands that take --confirm offer it as every set does.
+  if (properties.contains(mcp::kConfirmArgument)) mcp::add_confirm_tool_property(properties);
+  mcp::add_global_tool_properties(properties);
+  return mcp::closed_object_schema(std::move(properties), json_string_array(required));
+}
+
 ZibCliToolDescriptor descriptor_of(const agent::CommandModelEntry& entry, std::string_view example_prefix) {
   ZibCliToolDescriptor descriptor;
   descriptor.schema_version = std::string(kZibCliSkillSchemaVersion);
@@ -57,20 +73,6 @@ std::string zib_cli_tool_name(std::string_view command) {
   std::string name(command);
   std::replace(name.begin(), name.end(), ' ', '_');
   return name;
-}
-
-json zib_cli_tool_input_schema(const agent::CommandModelEntry& entry) {
-  json properties = json::object();
-  std::vector<std::string> required;
-  for (const agent::CommandModelParameter& parameter : entry.parameters) {
-    properties[std::string(parameter.name)] =
-        mcp::tool_schema_property(zib_cli_parameter_type(entry.command, parameter.name), parameter.description);
-    if (parameter.required) required.emplace_back(parameter.name);
-  }
-  // The commands that take --confirm offer it as every set does.
-  if (properties.contains(mcp::kConfirmArgument)) mcp::add_confirm_tool_property(properties);
-  mcp::add_global_tool_properties(properties);
-  return mcp::closed_object_schema(std::move(properties), json_string_array(required));
 }
 
 std::string_view zib_cli_parameter_type(std::string_view command, std::string_view name) {

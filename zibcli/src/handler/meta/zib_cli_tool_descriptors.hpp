@@ -33,10 +33,6 @@ std::vector<ZibCliToolDescriptor> zib_cli_tool_descriptors(std::string_view exam
 // Every blank of the path becomes "_".
 std::string zib_cli_tool_name(std::string_view command);
 
-// {"type": "object", "properties", "required", "additionalProperties": false}:
-// the entry's parameters, then the nine global properties every tool has.
-nlohmann::json zib_cli_tool_input_schema(const agent::CommandModelEntry& entry);
-
 // The JSON type of parameter `name` of `command` ("zib du"), read from the
 // parser's definition of the option (mcp/option_types).
 std::string_view zib_cli_parameter_type(std::string_view command, std::string_view name);

@@ -15,7 +15,7 @@ namespace env = platform::env;
 TEST(ZibCliDispatch, ConfigRunsOnThisSetsSurfaceWithoutTouchingTheEnvironment) {
   const env::EnvGuard unset = env::EnvGuard::unset("JOV_STORAGE_UNI_ZIB_CONFIG_BINARY");
   agent::GlobalArgs args;
-  args.run.set = agent::CommandSetKind::ObjectStorage;  // the config handler is handed this set's surface instead
+  args.run.set = agent::CommandSetKind::ObjectStorage;  // the config handler is handed this set instead
   std::ostringstream out;
   args.run.results = &out;
   auto outcome = handle_zib_cli_command(args, jovzib::cli::ConfigCommand{});
