@@ -2,10 +2,9 @@
 
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
-#include <variant>
 
+#include "handler_common/high_level_dispatch.hpp"
 #include "platform/base/type_list.hpp"
 #include "zib/src/handler/high_level/high_level_entry.hpp"
 
@@ -104,38 +103,21 @@ agent::GlobalArgs compatibility_run(const agent::GlobalArgs& args) {
 }  // namespace
 
 bool is_zib_cli_high_level(const cli::ZibCliCommand& command) {
-  return std::visit([](const auto& args) { return HighLevelCommands::contains<std::decay_t<decltype(args)>>; },
-                    command);
+  return handler_common::is_high_level_command<HighLevelCommands>(command);
 }
 
 namespace {
 
-// Nothing when the command may run, else the validation error that refuses it.
-Check validate_zib_cli_high_level(const cli::ZibCliCommand& command) {
-  return std::visit(
-      [&](const auto& args) -> Check {
-        if constexpr (HighLevelCommands::contains<std::decay_t<decltype(args)>>) {
-          return refused_options(args, cli::zib_cli_command_path(command));
-        } else {
-          return {};
-        }
-      },
-      command);
-}
+using ObjectStorageCommand = platform::Expected<zc::ZibCommand, CliError>;
 
-// The object-storage command a high-level command stands for; nothing for
-// the utility commands.
-std::optional<zc::ZibCommand> zib_cli_to_zib_command(cli::ZibCliCommand command) {
-  return std::visit(
-      [](auto&& args) -> std::optional<zc::ZibCommand> {
-        using T = std::decay_t<decltype(args)>;
-        if constexpr (HighLevelCommands::contains<T>) {
-          return object_storage_command(std::forward<decltype(args)>(args));
-        } else {
-          return std::nullopt;
-        }
-      },
-      std::move(command));
+// The object-storage command a high-level command stands for, once its
+// options pass this set's refusals.
+ObjectStorageCommand object_storage_command_of(const cli::ZibCliCommand& command, std::string_view path) {
+  return handler_common::visit_high_level_command<HighLevelCommands, ObjectStorageCommand>(
+      command, [&](const auto& args) -> ObjectStorageCommand {
+        if (auto valid = refused_options(args, path); !valid) return Unexpected(std::move(valid.error()));
+        return object_storage_command(args);
+      });
 }
 
 }  // namespace
@@ -149,14 +131,12 @@ HighLevelOutcome handle_zib_cli_high_level(const agent::GlobalArgs& args,
 HighLevelOutcome handle_zib_cli_high_level(const agent::GlobalArgs& args,
                                            cli::ZibCliCommand command,
                                            const HighLevelRunner& runner) {
-  if (auto valid = validate_zib_cli_high_level(command); !valid) {
-    return Unexpected(std::move(valid.error()));
-  }
   const std::string path = cli::zib_cli_command_path(command);
-  std::optional<zc::ZibCommand> converted = zib_cli_to_zib_command(std::move(command));
-  if (!converted) {
+  if (!is_zib_cli_high_level(command)) {
     return Unexpected(CliError::validation(path + " is not a high-level ZIB command"));
   }
+  ObjectStorageCommand converted = object_storage_command_of(command, path);
+  if (!converted) return Unexpected(std::move(converted.error()));
   return runner(compatibility_run(args), *converted);
 }
 
