@@ -54,15 +54,15 @@ Expected<ConfigAction, ParseError> config_action_from_matches(const Matches& mat
   const Matches* sub = matches.subcommand_matches();
   if (!name || sub == nullptr) return Unexpected(missing_subcommand_error());
   FieldReader read(*sub);
-  if (*name == "init") {
+  if (*name == kConfigInitWord) {
     ConfigInit init;
     init.profile = read.text("profile");
     auto done = read.finish(std::move(init));
     if (!done) return Unexpected(std::move(done.error()));
     return ConfigAction(std::move(*done));
   }
-  if (*name == "show") return ConfigAction(ConfigShow{});
-  if (*name == "set") {
+  if (*name == kConfigShowWord) return ConfigAction(ConfigShow{});
+  if (*name == kConfigSetWord) {
     ConfigSet set;
     set.key = read.required_text("key");
     set.value = read.required_text("value");

@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -83,6 +84,39 @@ struct ConfigSet {
 
 using ConfigAction = std::variant<ConfigInit, ConfigShow, ConfigSet>;
 
+// The words of the config actions and of the skill actions, in the order of
+// their records' variants: the object-storage and compatibility sets' parser
+// subcommands, the readers below and the command labels read them here.
+inline constexpr std::string_view kConfigInitWord = "init";
+inline constexpr std::string_view kConfigShowWord = "show";
+inline constexpr std::string_view kConfigSetWord = "set";
+inline constexpr std::array<std::string_view, 3> kConfigActionWords = {kConfigInitWord, kConfigShowWord,
+                                                                       kConfigSetWord};
+static_assert(kConfigActionWords.size() == std::variant_size_v<ConfigAction>);
+inline constexpr std::string_view kSkillListWord = "list";
+inline constexpr std::string_view kSkillExportWord = "export";
+inline constexpr std::array<std::string_view, 2> kSkillActionWords = {kSkillListWord, kSkillExportWord};
+
+// The word of a parsed config action ("init").
+constexpr std::string_view config_action_word(const ConfigAction& action) {
+  return kConfigActionWords[action.index()];
+}
+
+// The word of a parsed skill action: `list` or `export`.
+template <typename SkillAction>
+constexpr std::string_view skill_action_word(const SkillAction& action) {
+  static_assert(std::variant_size_v<SkillAction> == kSkillActionWords.size());
+  return kSkillActionWords[action.index()];
+}
+
+// Whether `word` is one of the config actions.
+constexpr bool is_config_action_word(std::string_view word) {
+  for (std::string_view listed : kConfigActionWords) {
+    if (listed == word) return true;
+  }
+  return false;
+}
+
 struct SkillList {
   SkillLanguage language = SkillLanguage::En;
 
@@ -113,7 +147,7 @@ template <typename ConfigCommand>
 platform::Expected<ConfigCommand, platform::cli::ParseError> config_command_from_matches(
     const platform::cli::Matches& matches) {
   std::optional<std::string> name = matches.subcommand_name();
-  if (!name || (*name != "init" && *name != "show" && *name != "set")) return ConfigCommand{};
+  if (!name || !is_config_action_word(*name)) return ConfigCommand{};
   auto action = config_action_from_matches(matches);
   if (!action) return platform::Unexpected(std::move(action.error()));
   return ConfigCommand{std::move(*action)};
@@ -132,12 +166,12 @@ platform::Expected<std::variant<SkillList, SkillExport>, platform::cli::ParseErr
   std::optional<std::string> name = matches.subcommand_name();
   const platform::cli::Matches* sub = matches.subcommand_matches();
   if (!name || sub == nullptr) return platform::Unexpected(platform::cli::missing_subcommand_error());
-  if (*name == "list") {
+  if (*name == kSkillListWord) {
     auto list = skill_list_from_matches(*sub);
     if (!list) return platform::Unexpected(std::move(list.error()));
     return Action(*list);
   }
-  if (*name == "export") {
+  if (*name == kSkillExportWord) {
     platform::cli::FieldReader read(*sub);
     SkillExport exported;
     exported.name = read.text("name");

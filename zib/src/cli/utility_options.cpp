@@ -266,9 +266,9 @@ constexpr platform::cli::OptionRow kConfigSetRows[] = {
                   "list: `printf '%s' \"$SECRET\" | jov-zib config set secret_access_key -`."},
 };
 
-CommandDef subcommand(std::string name, std::string about, std::span<const platform::cli::OptionRow> rows,
+CommandDef subcommand(std::string_view name, std::string about, std::span<const platform::cli::OptionRow> rows,
                       std::string record, std::string_view after_help) {
-  CommandDef command(std::move(name));
+  CommandDef command{std::string(name)};
   command.about(std::move(about));
   define_option_set(command, rows, std::move(record), after_help);
   return command;
@@ -292,14 +292,14 @@ void zib_api_args_augment(CommandDef& command) {
 
 void zib_config_command_augment(CommandDef& command) {
   command.group(ArgGroup{"ConfigCommand", {}, true, false});
-  command.subcommand(subcommand("init",
+  command.subcommand(subcommand(agent::kConfigInitWord,
                                 "Initialize the selected profile. jov-zib writes Beijing network "
                                 "defaults; QavrZIB zib leaves region, endpoint, and PSM unset",
                                 kConfigInitRows, "Init", kConfigInitExamples));
-  command.subcommand(subcommand("show", "Show current configuration (redacted)", {}, "Show",
+  command.subcommand(subcommand(agent::kConfigShowWord, "Show current configuration (redacted)", {}, "Show",
                                 kConfigShowExamples));
   command.subcommand(
-      subcommand("set", "Set a configuration value", kConfigSetRows, "Set", kConfigSetExamples));
+      subcommand(agent::kConfigSetWord, "Set a configuration value", kConfigSetRows, "Set", kConfigSetExamples));
   command.after_help(std::string(kConfigExamples));
 }
 
@@ -327,7 +327,7 @@ Expected<ServeArgs, ParseError> zib_serve_args_from_matches(const Matches& match
 void zib_skill_command_augment(CommandDef& command, const UtilityTexts& texts) {
   command.group(ArgGroup{"SkillCommand", {}, true, false});
   const platform::cli::OptionRow list_rows[] = {agent::skill_language_row()};
-  CommandDef list = subcommand("list", "List all built-in skills", list_rows, "List", {});
+  CommandDef list = subcommand(agent::kSkillListWord, "List all built-in skills", list_rows, "List", {});
   list.hidden_alias("ls");
   command.subcommand(std::move(list));
   const platform::cli::OptionRow export_rows[] = {
@@ -337,7 +337,7 @@ void zib_skill_command_augment(CommandDef& command, const UtilityTexts& texts) {
       agent::skill_language_row(),
   };
   command.subcommand(
-      subcommand("export", std::string(texts.skill_export_about), export_rows, "Export", {}));
+      subcommand(agent::kSkillExportWord, std::string(texts.skill_export_about), export_rows, "Export", {}));
   command.subcommand_required().arg_required_else_help();
   command.after_help(std::string(texts.skill_examples));
 }

@@ -93,12 +93,9 @@ const ZibCommandRow* find_row(std::string_view name) {
 std::string utility_action_path(const ZibCommand& command) {
   if (const auto* config = std::get_if<ConfigCommand>(&command)) {
     if (!config->subcommand) return "config";
-    constexpr std::array<std::string_view, 3> kActions = {"config init", "config show",
-                                                          "config set"};
-    return std::string(kActions[config->subcommand->index()]);
+    return "config " + std::string(agent::config_action_word(*config->subcommand));
   }
-  const auto& skill = std::get<SkillCommand>(command);
-  return std::holds_alternative<SkillList>(skill.subcommand) ? "skill list" : "skill export";
+  return "skill " + std::string(agent::skill_action_word(std::get<SkillCommand>(command).subcommand));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <span>
 #include <utility>
 
+#include "agent/utility_records.hpp"
 #include "platform/cli/record_fields.hpp"
 #include "platform/cli/command_list.hpp"
 
@@ -140,12 +141,10 @@ std::string zib_cli_command_path(const ZibCliCommand& command) {
   }
   if (const auto* config = std::get_if<ConfigCommand>(&command)) {
     if (!config->subcommand) return path + "config";
-    constexpr std::array<std::string_view, 3> kActions = {"init", "show", "set"};
-    return path + "config " + std::string(kActions[config->subcommand->index()]);
+    return path + "config " + std::string(agent::config_action_word(*config->subcommand));
   }
   if (const auto* skill = std::get_if<SkillCommand>(&command)) {
-    return path + (std::holds_alternative<SkillList>(skill->subcommand) ? "skill list"
-                                                                         : "skill export");
+    return path + "skill " + std::string(agent::skill_action_word(skill->subcommand));
   }
   return path + std::string(kCommands[command.index()].name);
 }
