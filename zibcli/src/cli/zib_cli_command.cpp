@@ -66,6 +66,15 @@ using ZibCliCommandRow = platform::cli::CommandRow<ZibCliCommand>;
 template <typename Record, Expected<Record, ParseError> (*Read)(const Matches&)>
 constexpr auto read_as_command = platform::cli::read_as_command<ZibCliCommand, Record, Read>;
 
+// The texts in which this set's `serve`, `completion` and `skill` differ
+// from the object-storage set's.
+const UtilityTexts& zib_cli_utility_texts() {
+  static const UtilityTexts texts{kServeExamples, kCompletionExamples, kSkillExamples,
+                                  "Export skills as Markdown SKILL.md directories",
+                                  "./zib-skills"};
+  return texts;
+}
+
 constexpr auto completion_augment =
     augment_with_texts<zib_completion_args_augment, zib_cli_utility_texts>;
 constexpr auto serve_augment = augment_with_texts<zib_serve_args_augment, zib_cli_utility_texts>;
@@ -113,13 +122,6 @@ const auto kCommands = std::to_array<ZibCliCommandRow>({
 });
 
 }  // namespace
-
-const UtilityTexts& zib_cli_utility_texts() {
-  static const UtilityTexts texts{kServeExamples, kCompletionExamples, kSkillExamples,
-                                  "Export skills as Markdown SKILL.md directories",
-                                  "./zib-skills"};
-  return texts;
-}
 
 void augment_zib_cli_subcommands(CommandDef& command) {
   platform::cli::add_listed_commands<ZibCliCommand>(command, kCommands);

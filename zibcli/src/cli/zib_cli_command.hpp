@@ -32,10 +32,6 @@ using ZibCliCommand =
                  jovzib::cli::ApiArgs, jovzib::cli::ConfigCommand, jovzib::cli::CompletionArgs,
                  jovzib::cli::ServeArgs, jovzib::cli::SkillCommand, jovzib::cli::DoctorArgs>;
 
-// The texts in which this set's `serve`, `completion` and `skill` differ
-// from the object-storage set's.
-const jovzib::cli::UtilityTexts& zib_cli_utility_texts();
-
 // Adds the nineteen commands, with their options and help texts, in order.
 void augment_zib_cli_subcommands(platform::cli::CommandDef& command);
 
