@@ -61,7 +61,7 @@ agent::CommandParameter param(std::string_view name, ParameterLocation location,
   return agent::parameter(std::string(name), location, required, std::string(description));
 }
 
-std::string label_of(std::string_view action) { return "jov-zib bucket " + std::string(action); }
+std::string label_of(std::string_view action) { return handler::registry_command("bucket", action); }
 
 // The action's one risk, its entry's.
 RiskLevel action_risk(std::string_view action) {
@@ -124,7 +124,7 @@ Result<agent::DryRunResult> create_plan(const agent::GlobalArgs& global, const c
     push_line(lines, kCreatePlanLabels[i], given_text(args, kCreateOptions[i][1]));
   }
 
-  std::vector<std::string> words = {"jov-zib", "bucket", "create", shell_quote("zib://" + *bucket)};
+  std::vector<std::string> words = {handler::registry_command("bucket create"), shell_quote("zib://" + *bucket)};
   push_optional_arg(words, "--region", region);
   push_optional_arg(words, "--storage-class", storage_class);
   push_optional_arg(words, "--bucket-type", given_text(args, "bucket_type"));
@@ -155,8 +155,8 @@ Result<agent::DryRunResult> target_plan(std::string_view action, const cli::Acti
     if (given_flag(args, "force") || given_flag(args, "destroy")) {
       lines.push_back("Safety gate: confirmed via --force/--destroy");
     }
-    agent::DryRunResult out = plan(action, std::move(lines),
-                                   "jov-zib bucket delete " + target + " --force --confirm " + target);
+    agent::DryRunResult out =
+        plan(action, std::move(lines), label_of(action) + " " + target + " --force --confirm " + target);
     out.warnings.push_back("Bucket must be empty before deletion");
     return out;
   }
@@ -165,7 +165,7 @@ Result<agent::DryRunResult> target_plan(std::string_view action, const cli::Acti
   if (action == "stat") line = "GET statistics for bucket " + quoted + " (read-only)";
   if (action == "info") line = "GET detailed info for bucket " + quoted + " (read-only)";
   if (action == "location") line = "GET location for bucket " + quoted + " (read-only)";
-  return plan(action, {line}, "jov-zib bucket " + std::string(action) + " " + target);
+  return plan(action, {line}, label_of(action) + " " + target);
 }
 
 Result<int> printed(handler::OutputStatus status) {
@@ -326,7 +326,7 @@ json describe_bucket_group() {
                            {"risk_level", agent::risk_level_name(entry.request.risk)},
                            {"description", summary_of(entry)}});
   }
-  return {{"command", "jov-zib bucket"},
+  return {{"command", handler::registry_command("bucket")},
           {"kind", "command_group"},
           {"layer", "low_level"},
           {"description", cli::core_group_description(group_entry().name)},

@@ -5,6 +5,7 @@
 
 #include "zib/src/cli/low_level/low_level_table.hpp"
 #include "zib/src/handler/bucket/config_bodies.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 #include "zib/src/handler/targets/given_options.hpp"
 #include "zib/src/handler/targets/request_input.hpp"
 
@@ -465,7 +466,7 @@ const ConfigActionRow* find_config_action(const ConfigGroup& group, std::string_
   return nullptr;
 }
 
-std::string group_label(const ConfigGroup& group) { return "jov-zib " + std::string(group.name); }
+std::string group_label(const ConfigGroup& group) { return handler::registry_command(group.name); }
 
 std::string action_label(const ConfigGroup& group, const ConfigActionRow& action) {
   return group_label(group) + " " + std::string(action.name);

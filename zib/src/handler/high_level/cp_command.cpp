@@ -37,7 +37,7 @@ namespace {
 
 using platform::Unexpected;
 
-constexpr std::string_view kCpLabel = "jov-zib cp";
+constexpr RegistryCommandLabel kCpLabel{"cp"};
 
 HandlerResult<void> refuse_internal_storage_class(const ZibRuntime& runtime, const cli::TransferFields& fields,
                                                   std::string_view destination) {

@@ -58,7 +58,7 @@ namespace fs = std::filesystem;
 using agent::CliError;
 using platform::Unexpected;
 
-constexpr std::string_view kDeleteSourceLabel = "jov-zib mv delete-source";
+constexpr RegistryCommandLabel kDeleteSourceLabel{"mv delete-source"};
 
 // The refusal of a move whose copy was skipped, naming the run's mv.
 CliError skipped_copy(const agent::RunContext& run) {
@@ -154,8 +154,8 @@ CommandResult run_single_mv(const agent::GlobalArgs& args, const ZibRuntime& run
   if (is_remote_text(mv.source)) {
     auto uri = parse_zib_uri(mv.source, false);
     if (!uri) return Unexpected(std::move(uri).error());
-    auto head = domain::execute_object_request(client, "jov-zib mv head-source-before-delete", "HEAD", uri->bucket,
-                                               *uri->key, {}, {}, std::nullopt);
+    auto head = domain::execute_object_request(client, registry_command("mv head-source-before-delete"), "HEAD",
+                                               uri->bucket, *uri->key, {}, {}, std::nullopt);
     if (!head) return Unexpected(std::move(head).error());
     const platform::HttpHeaders headers = envelope_headers(*head);
     if (const auto found = headers.get("etag")) source_etag = *found;

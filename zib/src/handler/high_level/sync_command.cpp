@@ -51,8 +51,8 @@ namespace fs = std::filesystem;
 using agent::CliError;
 using platform::Unexpected;
 
-constexpr std::string_view kSyncLabel = "jov-zib sync";
-constexpr std::string_view kDeleteExtraLabel = "jov-zib sync delete-extra";
+constexpr RegistryCommandLabel kSyncLabel{"sync"};
+constexpr RegistryCommandLabel kDeleteExtraLabel{"sync delete-extra"};
 
 struct SyncCounts {
   std::uint64_t copied = 0;

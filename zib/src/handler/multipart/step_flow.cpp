@@ -6,6 +6,7 @@
 #include "zib/src/handler/group_docs/group_docs.hpp"
 #include "zib/src/handler/multipart/step_groups.hpp"
 #include "zib/src/handler/object/object_send.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 #include "zib/src/handler/targets/given_options.hpp"
 #include "zib/src/handler/targets/request_input.hpp"
 
@@ -65,7 +66,7 @@ Result<agent::Envelope> list_uploads(const infra::ZibClient& client, const cli::
     pagination.next_marker = page->value.next_upload_id_marker;
   }
   pagination.total_returned = page->value.uploads.size();
-  return agent::Envelope::success("jov-zib multipart list", domain::to_json(page->value))
+  return agent::Envelope::success(handler::registry_command("multipart list"), domain::to_json(page->value))
       .with_request_id(page->request_id)
       .with_pagination(pagination);
 }

@@ -6,6 +6,7 @@
 #include "platform/text/ascii_case.hpp"
 #include "agent/command_set_kind.hpp"
 #include "zib/src/handler/object/object_actions.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 #include "zib/src/handler/targets/request_input.hpp"
 
 namespace zib::jovzib::object {
@@ -24,7 +25,7 @@ std::optional<std::string> decimal(std::optional<std::uint64_t> value) {
 // builder of each action fills the rest.
 ObjectCall call_of(std::string_view action, Scope scope) {
   ObjectCall call;
-  call.label = "jov-zib object " + std::string(action);
+  call.label = handler::registry_command("object", action);
   call.method = cli::entry_request("object", action).method;
   call.scope = scope;
   // Of the object's attributes only its tags are a document the user wrote
