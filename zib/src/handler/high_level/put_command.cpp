@@ -94,11 +94,11 @@ HandlerResult<PutSetup> prepare_put(const agent::GlobalArgs& args, const ZibRunt
   auto options = validate_object_write_options(put.content_type, put.storage_class, put.acl, put.meta);
   if (!options) return Unexpected(std::move(options).error());
   if (auto refused = reject_internal_upload_storage_class(kPutLabel, std::nullopt, *text,
-                                                          put.storage_class.has_value(), runtime.surface);
+                                                          put.storage_class.has_value(), runtime.command_set);
       !refused) {
     return Unexpected(std::move(refused).error());
   }
-  return PutSetup{{uri->bucket, *uri->key}, *threshold, show, std::move(*options), runtime.surface};
+  return PutSetup{{uri->bucket, *uri->key}, *threshold, show, std::move(*options), runtime.command_set};
 }
 
 nlohmann::json put_record(std::string_view operation, const PutTarget& target, std::uint64_t bytes,

@@ -51,7 +51,7 @@ platform::Expected<RestoreBatch, CliError> prepare_batch(const agent::GlobalArgs
   if (!body) return platform::Unexpected(body.error());
   auto settings = resolve_batch_settings(args, runtime, restore, kRestoreLabel, std::move(target));
   if (!settings) return platform::Unexpected(settings.error());
-  return RestoreBatch{args, client, restore, runtime.surface, std::move(*settings), std::move(*body)};
+  return RestoreBatch{args, client, restore, runtime.command_set, std::move(*settings), std::move(*body)};
 }
 
 // The objects to restore: those listed under the prefix, or the keys of the

@@ -55,7 +55,7 @@ platform::Expected<RmContext, CliError> prepare_recursive(const agent::GlobalArg
                                                           std::string target) {
   auto settings = resolve_batch_settings(args, runtime, rm, kRmLabel, std::move(target));
   if (!settings) return platform::Unexpected(settings.error());
-  return RmContext{args, client, rm, runtime.surface, std::move(*settings)};
+  return RmContext{args, client, rm, runtime.command_set, std::move(*settings)};
 }
 
 // Fills in the bucket type, the listing mode and the strategy.
