@@ -8,6 +8,7 @@
 
 #include "agent/command_model_rows.hpp"
 #include "zib/src/registry/parser_aligned_parameters.hpp"
+#include "zib/src/registry/registry_command.hpp"
 #include "zib/src/registry/row_inference.hpp"
 
 namespace zib::jovzib::registry {
@@ -67,7 +68,7 @@ const agent::CommandModelEntry* curated_capability_for_command(std::string_view 
 
 const agent::CommandModelEntry* curated_capability_for_action(std::string_view group, std::string_view action) {
   group = canonical_group_word(group);
-  const std::string command = "jov-zib " + std::string(group) + " " + std::string(action);
+  const std::string command = registry_command(group, action);
   for (const agent::CommandModelEntry& row : curated_capabilities()) {
     if (row.command == command) return &row;
   }
@@ -171,12 +172,12 @@ bool command_deletes_data(std::string_view command) {
 bool has_capability_row(std::string_view command) { return command_risk(command).has_value(); }
 
 bool command_writes(const CapabilityRow& row) {
-  static constexpr std::array<std::string_view, 5> kLocalWriters = {
-      "jov-zib api", "jov-zib config init", "jov-zib config set", "jov-zib object download",
-      "jov-zib skill export"};
+  static constexpr std::array<std::string_view, 5> kLocalWriters = {"api", "config init", "config set",
+                                                                    "object download", "skill export"};
   if (row.risk_level != agent::RiskLevel::Low) return true;
   if (row.method && *row.method != "GET" && *row.method != "HEAD") return true;
-  return std::find(kLocalWriters.begin(), kLocalWriters.end(), row.command) != kLocalWriters.end();
+  return is_registry_command(row.command) &&
+         std::find(kLocalWriters.begin(), kLocalWriters.end(), command_words(row.command)) != kLocalWriters.end();
 }
 
 }  // namespace zib::jovzib::registry

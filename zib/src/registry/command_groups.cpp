@@ -8,6 +8,7 @@
 #include "zib/src/cli/low_level/low_level_table.hpp"
 #include "zib/src/cli/utility_command_texts.hpp"
 #include "zib/src/registry/command_tree.hpp"
+#include "zib/src/registry/registry_command.hpp"
 
 namespace zib::jovzib::registry {
 namespace {
@@ -85,7 +86,9 @@ bool is_zib_command_name(std::string_view name) {
 
 std::string_view canonical_group_word(std::string_view text) {
   if (text == "storgeclass") return "storageclass";
-  if (text == "jov-zib storgeclass") return "jov-zib storageclass";
+  static constexpr RegistryCommandLabel kMisspelled{"storgeclass"};
+  static constexpr RegistryCommandLabel kCanonical{"storageclass"};
+  if (text == kMisspelled) return kCanonical;
   return text;
 }
 

@@ -9,6 +9,7 @@
 #include "handler_common/stderr_routing_notes.hpp"
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/command_tree.hpp"
+#include "zib/src/registry/registry_command.hpp"
 
 namespace zib::jovzib::registry {
 namespace {
@@ -34,68 +35,68 @@ agent::CommandLayer layer_of(std::string_view layer) {
 // "{}" of its text; a set without that command shows the text without the
 // clause.
 struct CommandNote {
-  std::string_view command;
+  std::string_view words;  // the command's words, without the set word
   std::string_view note;
   std::string_view text;
-  std::string_view pointed_to = {};
+  std::string_view pointed_to = {};  // the words of the command it points to
   std::string_view clause = {};
 };
 
 constexpr CommandNote kCommandNotes[] = {
-    {"jov-zib ls", "target_matrix", "no target -> ListBuckets; bucket or prefix target -> ListObjects"},
-    {"jov-zib ls", "output_shapes",
+    {"ls", "target_matrix", "no target -> ListBuckets; bucket or prefix target -> ListObjects"},
+    {"ls", "output_shapes",
      "{}JSON object listing uses raw data.objects/data.common_prefixes; table/csv render a synthesized "
      "typed row view",
-     "jov-zib bucket list", "bucket listing mirrors {}; "},
-    {"jov-zib cp", "transfer_matrix",
+     "bucket list", "bucket listing mirrors {}; "},
+    {"cp", "transfer_matrix",
      "local->ZIB uses PutObject; ZIB->local uses GetObject; ZIB->ZIB uses CopyObject; --recursive "
      "expands prefixes with ListObjects"},
-    {"jov-zib mv", "transfer_matrix",
+    {"mv", "transfer_matrix",
      "copy phase follows cp behavior; source delete uses DeleteObject after destination "
      "confirmation"},
-    {"jov-zib rm", "target_scope", "rm accepts object or prefix targets only{}", "jov-zib rb",
+    {"rm", "target_scope", "rm accepts object or prefix targets only{}", "rb",
      "; use {} for bucket deletion"},
-    {"jov-zib rm", "destructive_guard",
+    {"rm", "destructive_guard",
      "critical delete paths require --force and, in non-interactive shells, exact --confirm "
      "<target>"},
-    {"jov-zib rm", "recursive_delete",
+    {"rm", "recursive_delete",
      "recursive prefix deletes list objects first; HNS targets can use bottom-up or direct mode"},
-    {"jov-zib rb", "recursive_delete", "bucket deletion only calls DeleteBucket{}", "jov-zib rm",
+    {"rb", "recursive_delete", "bucket deletion only calls DeleteBucket{}", "rm",
      "; object cleanup is handled by {}"},
-    {"jov-zib sync", "sync_matrix",
+    {"sync", "sync_matrix",
      "lists both sides, transfers objects whose sizes differ (between two zib:// prefixes, unless "
      "their ETags match), compares last-modified times only with --exact-timestamps (--size-only "
      "changes nothing), and deletes destination extras only when --delete is set"},
-    {"jov-zib serve", "transport_matrix",
+    {"serve", "transport_matrix",
      "stdio reads standard input and writes standard output and opens no TCP listener; sse starts "
      "a local HTTP/SSE listener on 127.0.0.1:<port>"},
-    {"jov-zib serve", "tool_source",
+    {"serve", "tool_source",
      "MCP tools are rebuilt from the in-process skill registry; exported Markdown skill files are "
      "not read by serve"},
-    {"jov-zib serve", "call_semantics",
+    {"serve", "call_semantics",
      "tools/call plans by default; include execute=true to run the underlying CLI command"},
-    {"jov-zib restore", "batch",
+    {"restore", "batch",
      "single object by default; --recursive or --manifest expands multiple restore requests"},
-    {"jov-zib completion", "install_flow",
+    {"completion", "install_flow",
      "the command returns an Envelope; install by extracting data.script, then source bash output, "
      "add ~/.zfunc to zsh fpath and run compinit, write fish output under "
      "~/.config/fish/completions, or append PowerShell output to $PROFILE"},
-    {"jov-zib completion", "registered_command_names", "generated scripts register jov-zib-cli and jov-zib"},
-    {"jov-zib skill list", "format", "Markdown SKILL.md pack with root index plus per-domain command skills"},
-    {"jov-zib skill export", "format", "Markdown SKILL.md pack with root index plus per-domain command skills"},
-    {"jov-zib skill list", "consumers",
+    {"completion", "registered_command_names", "generated scripts register jov-zib-cli and jov-zib"},
+    {"skill list", "format", "Markdown SKILL.md pack with root index plus per-domain command skills"},
+    {"skill export", "format", "Markdown SKILL.md pack with root index plus per-domain command skills"},
+    {"skill list", "consumers",
      "external Agent catalogs, prompt context, documentation generators, adapters, and MCP tool "
      "advertisement"},
-    {"jov-zib skill export", "consumers",
+    {"skill export", "consumers",
      "external Agent catalogs, prompt context, documentation generators, adapters, and MCP tool "
      "advertisement"},
-    {"jov-zib skill list", "serve_relationship",
+    {"skill list", "serve_relationship",
      "serve uses the same live registry data but does not read the exported Markdown skill "
      "directory"},
-    {"jov-zib skill export", "serve_relationship",
+    {"skill export", "serve_relationship",
      "serve uses the same live registry data but does not read the exported Markdown skill "
      "directory"},
-    {"jov-zib bucket create", "bucket_target",
+    {"bucket create", "bucket_target",
      "accept either uri=zib://bucket or bucket_name=<bucket> (CLI --bucket <bucket>); provide "
      "exactly one"},
 };
@@ -116,7 +117,7 @@ std::string filled(std::string_view text, std::string_view value) {
 
 std::string note_text(const CommandNote& note, const SetCommandNamer& name_in_set) {
   if (note.pointed_to.empty()) return std::string(note.text);
-  const std::optional<std::string> named = named_in_set(note.pointed_to, name_in_set);
+  const std::optional<std::string> named = named_in_set(registry_command(note.pointed_to), name_in_set);
   return filled(note.text, named ? filled(note.clause, *named) : std::string());
 }
 
@@ -135,24 +136,24 @@ std::string sample_value(const std::string& name) {
 // parameters: a body with the fields they insist on, or the one option
 // that gives them something to set.
 struct SampleCall {
-  std::string_view command;
+  std::string_view words;  // the command's words, without the set word
   std::string_view config;  // the --config sample; empty: "'{}'"
   std::string_view extra;   // arguments added after the required ones
 };
 
 constexpr SampleCall kSampleCalls[] = {
-    {"jov-zib acl set", "", " --acl private"},
-    {"jov-zib trash set", R"('{"Status":"Enabled"}')", ""},
-    {"jov-zib cdn-notification set",
+    {"acl set", "", " --acl private"},
+    {"trash set", R"('{"Status":"Enabled"}')", ""},
+    {"cdn-notification set",
      R"('{"Role":"example","Events":["PutObject"],"CustomDomain":"cdn.example.com"}')", ""},
-    {"jov-zib data-process set-image-style-separator", R"('{"Separator":["-"]}')", ""},
-    {"jov-zib data-process set-template", R"('{"Tag":"Watermark"}')", ""},
-    {"jov-zib dataset create", R"('{"TemplateId":"example"}')", ""},
+    {"data-process set-image-style-separator", R"('{"Separator":["-"]}')", ""},
+    {"data-process set-template", R"('{"Tag":"Watermark"}')", ""},
+    {"dataset create", R"('{"TemplateId":"example"}')", ""},
 };
 
 const SampleCall* sample_call(std::string_view command) {
   for (const SampleCall& call : kSampleCalls) {
-    if (call.command == command) return &call;
+    if (is_command(command, call.words)) return &call;
   }
   return nullptr;
 }
@@ -223,9 +224,7 @@ std::string sample_arguments(const CapabilityRow& row, std::string_view prefix) 
 // the value.
 std::string with_global_options(const CapabilityRow& row, const std::string& arguments,
                                 const std::string& options, std::string_view prefix) {
-  constexpr std::string_view kSet = "jov-zib ";
-  const std::string words = row.command.substr(row.command.starts_with(kSet) ? kSet.size() : 0);
-  return std::string(prefix) + " " + options + " " + words + arguments;
+  return std::string(prefix) + " " + options + " " + std::string(command_words(row.command)) + arguments;
 }
 
 std::vector<std::string> output_filter_examples(const CapabilityRow& row, std::string_view prefix) {
@@ -235,17 +234,18 @@ std::vector<std::string> output_filter_examples(const CapabilityRow& row, std::s
   std::vector<std::string> out = {
       with_global_options(row, arguments, "--output json", prefix) + " | jq '.data'",
       with_global_options(row, arguments, "--query 'data'", prefix)};
-  if (command == "jov-zib cat") {
+  const std::string_view words = is_registry_command(command) ? command_words(command) : std::string_view();
+  if (words == "cat") {
     out.push_back(p + " zib://bucket/key --output json --query 'data.content'");
-  } else if (command == "jov-zib cp" || command == "jov-zib mv") {
+  } else if (words == "cp" || words == "mv") {
     out.push_back(p + arguments + " --query 'data.transfers[?status==`failed`].key'");
     out.push_back(p + arguments + " --query 'data.summary.total_bytes'");
-  } else if (command == "jov-zib rm" || command == "jov-zib rb") {
+  } else if (words == "rm" || words == "rb") {
     out.push_back(p + arguments + " --dry-run --query 'data.impact'");
-  } else if (command == "jov-zib ls") {
+  } else if (words == "ls") {
     out.push_back(p + " zib://bucket/prefix --query 'data.objects[*].key'");
     out.push_back(p + " zib://bucket --query 'data.common_prefixes[*]'");
-  } else if (command == "jov-zib sync") {
+  } else if (words == "sync") {
     out.push_back(p + arguments + " --query 'data.summary'");
     out.push_back(p + arguments + " --query 'data.changes[?action==`upload`].key'");
   }
@@ -288,7 +288,7 @@ std::map<std::string, std::string> describe_scenario_routing(const CapabilityRow
   notes["checkpoint"] = "stable task fingerprint plus atomic lock when the command supports checkpoint state";
   notes["low_level_boundary"] = "ZIB High-Level commands wrap ZIB OpenAPI actions directly";
   for (const CommandNote& note : kCommandNotes) {
-    if (note.command == row.command) notes[std::string(note.note)] = note_text(note, name_in_set);
+    if (is_command(row.command, note.words)) notes[std::string(note.note)] = note_text(note, name_in_set);
   }
   return notes;
 }

@@ -1,4 +1,5 @@
 #include "zib/src/registry/entry_requests.hpp"
+#include "zib/src/registry/registry_command.hpp"
 
 #include <deque>
 #include <string>
@@ -9,8 +10,6 @@
 namespace zib::jovzib::registry {
 namespace {
 
-constexpr std::string_view kSetPrefix = "jov-zib ";
-
 // The request rows of every action whose entry states a request, made once:
 // their texts live as long as the parser's tables.
 const std::deque<std::pair<std::string, EntryRequest>>& stated_requests() {
@@ -19,7 +18,7 @@ const std::deque<std::pair<std::string, EntryRequest>>& stated_requests() {
     for (const cli::GroupRow& group : cli::low_level_groups()) {
       for (const cli::ActionRow& action : group.actions) {
         if (action.request.method.empty()) continue;
-        made.emplace_back(std::string(kSetPrefix) + group.name + " " + action.name, EntryRequest{});
+        made.emplace_back(registry_command(group.name, action.name), EntryRequest{});
         EntryRequest& row = made.back().second;
         row.command = made.back().first;
         row.api = action.request.api;

@@ -1,3 +1,4 @@
+#include "zib/src/registry/registry_command.hpp"
 #include "zib/src/registry/row_inference.hpp"
 
 #include <algorithm>
@@ -202,8 +203,8 @@ std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry,
   row.supports_force = std::any_of(entry.parameters.begin(), entry.parameters.end(), [](const auto& arg) {
     return arg.name == "force" || arg.long_name == "force";
   });
-  row.supports_pipe = word_in(std::string_view(entry.command),
-                              {"jov-zib cp", "jov-zib cat", "jov-zib object upload", "jov-zib object download"});
+  row.supports_pipe = is_registry_command(entry.command) &&
+                      word_in(command_words(entry.command), {"cp", "cat", "object upload", "object download"});
   row.supports_output_formats = {"json", "xml", "yaml", "csv", "table", "markdown"};
   if (with_parameters) {
     std::vector<CapabilityParameter> parameters;

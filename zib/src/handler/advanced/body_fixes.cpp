@@ -8,6 +8,7 @@
 
 #include "platform/json/json_io.hpp"
 #include "platform/text/whitespace.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 #include "zib/src/handler/targets/request_input.hpp"
 #include "platform/text/ascii_case.hpp"
 
@@ -18,11 +19,11 @@ using agent::CliError;
 using nlohmann::json;
 using platform::Unexpected;
 
-constexpr std::string_view kAcceleratorCreate = "jov-zib accelerator create";
-constexpr std::string_view kApCreate = "jov-zib ap create";
-constexpr std::string_view kSeparator = "jov-zib data-process set-image-style-separator";
-constexpr std::string_view kTemplate = "jov-zib data-process set-template";
-constexpr std::string_view kDatasetCreate = "jov-zib dataset create";
+constexpr handler::RegistryCommandLabel kAcceleratorCreate{"accelerator create"};
+constexpr handler::RegistryCommandLabel kApCreate{"ap create"};
+constexpr handler::RegistryCommandLabel kSeparator{"data-process set-image-style-separator"};
+constexpr handler::RegistryCommandLabel kTemplate{"data-process set-template"};
+constexpr handler::RegistryCommandLabel kDatasetCreate{"dataset create"};
 
 CliError body_error(std::string_view command, std::string_view rest) {
   return CliError::validation(std::string(command) + std::string(rest));

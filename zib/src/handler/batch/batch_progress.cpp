@@ -112,7 +112,7 @@ BatchProgress::BatchProgress(BatchProgressSetup setup, handler_common::ProgressT
       setup_.byte_mode
           ? "{prefix} [{bar:30.green/blue}] {bytes}/{total_bytes} ({bytes_per_sec}, ETA {eta}) {msg}"
           : "{prefix} [{bar:30.green/blue}] {pos}/{len} " + unit + " ({per_sec}, ETA {eta}) {msg}";
-  ProgressOptions options = options_of(template_text, display_command_label(setup_.command, setup_.surface),
+  ProgressOptions options = options_of(template_text, display_command_label(setup_.command, setup_.command_set),
                                        "0/" + std::to_string(setup_.items), length, false);
   // A bar counting items or parts fills, and estimates the time left, by
   // the bytes of the settled items.

@@ -47,7 +47,7 @@ std::uint64_t progress_length_for_size(std::uint64_t size,
 struct BatchProgressSetup {
   std::string command;
   // The bar shows the command as this set names it.
-  agent::CommandSetKind surface = agent::CommandSetKind::Compatibility;
+  agent::CommandSetKind command_set = agent::CommandSetKind::Compatibility;
   std::string source;
   std::string destination;
   std::optional<std::string> report_path;

@@ -12,6 +12,7 @@
 #include "zib/src/handler/guard/guard.hpp"
 #include "zib/src/handler/output/output.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
+#include "zib/src/handler/targets/given_options.hpp"
 #include "zib/src/handler/group_docs/group_docs.hpp"
 
 namespace zib::jovzib::bucket_group {
@@ -20,6 +21,8 @@ namespace {
 using agent::CliError;
 using agent::ParameterLocation;
 using agent::RiskLevel;
+using handler::given_flag;
+using handler::given_text;
 using nlohmann::json;
 
 const std::vector<std::string_view> kStorageClasses = {
@@ -31,17 +34,8 @@ platform::Unexpected<CliError> invalid(std::string message) {
   return platform::Unexpected(CliError::validation(std::move(message)));
 }
 
-std::optional<std::string> text_of(const cli::ActionArgs& args, std::string_view id) {
-  if (!args.has_field(id)) return std::nullopt;
-  return args.text(id);
-}
-
-bool flag_of(const cli::ActionArgs& args, std::string_view id) {
-  return args.has_field(id) && args.flag(id);
-}
-
 Result<std::string> target_of(const cli::ActionArgs& args) {
-  return parse_bucket_arg(text_of(args, "uri"), text_of(args, "bucket_name"));
+  return parse_bucket_arg(given_text(args, "uri"), given_text(args, "bucket_name"));
 }
 
 // The group's entry: its actions, each with its texts, API name and risk.
@@ -67,7 +61,7 @@ agent::CommandParameter param(std::string_view name, ParameterLocation location,
   return agent::parameter(std::string(name), location, required, std::string(description));
 }
 
-std::string label_of(std::string_view action) { return "jov-zib bucket " + std::string(action); }
+std::string label_of(std::string_view action) { return handler::registry_command("bucket", action); }
 
 // The action's one risk, its entry's.
 RiskLevel action_risk(std::string_view action) {
@@ -110,7 +104,7 @@ constexpr std::string_view kCreatePlanLabels[] = {
     "Grant write", "Grant write ACP", "AZ redundancy", "Tagging"};
 
 std::string storage_class_of(const cli::ActionArgs& args) {
-  return text_of(args, "storage_class").value_or("STANDARD");
+  return given_text(args, "storage_class").value_or("STANDARD");
 }
 
 Result<agent::DryRunResult> create_plan(const agent::GlobalArgs& global, const cli::ActionArgs& args) {
@@ -119,35 +113,35 @@ Result<agent::DryRunResult> create_plan(const agent::GlobalArgs& global, const c
   if (!bucket) return platform::Unexpected(std::move(bucket).error());
   const std::string storage_class = storage_class_of(args);
   std::vector<std::string> lines = {"CREATE bucket '" + *bucket + "'"};
-  const std::optional<std::string> region = text_of(args, "region");
+  const std::optional<std::string> region = given_text(args, "region");
   lines.push_back("Target region: " +
                   region.value_or(global.region.value_or("<runtime profile region>")));
   lines.push_back("Storage class: " + storage_class);
-  push_line(lines, "Bucket type", text_of(args, "bucket_type"));
-  push_line(lines, "Project name", text_of(args, "project_name"));
-  if (flag_of(args, "bucket_object_lock_enabled")) lines.push_back("Enable bucket object lock");
+  push_line(lines, "Bucket type", given_text(args, "bucket_type"));
+  push_line(lines, "Project name", given_text(args, "project_name"));
+  if (given_flag(args, "bucket_object_lock_enabled")) lines.push_back("Enable bucket object lock");
   for (std::size_t i = 0; i < std::size(kCreateOptions); ++i) {
-    push_line(lines, kCreatePlanLabels[i], text_of(args, kCreateOptions[i][1]));
+    push_line(lines, kCreatePlanLabels[i], given_text(args, kCreateOptions[i][1]));
   }
 
-  std::vector<std::string> words = {"jov-zib", "bucket", "create", shell_quote("zib://" + *bucket)};
+  std::vector<std::string> words = {handler::registry_command("bucket create"), shell_quote("zib://" + *bucket)};
   push_optional_arg(words, "--region", region);
   push_optional_arg(words, "--storage-class", storage_class);
-  push_optional_arg(words, "--bucket-type", text_of(args, "bucket_type"));
-  push_optional_arg(words, "--project-name", text_of(args, "project_name"));
-  if (flag_of(args, "bucket_object_lock_enabled")) words.push_back("--bucket-object-lock-enabled");
-  for (const auto& option : kCreateOptions) push_optional_arg(words, option[0], text_of(args, option[1]));
+  push_optional_arg(words, "--bucket-type", given_text(args, "bucket_type"));
+  push_optional_arg(words, "--project-name", given_text(args, "project_name"));
+  if (given_flag(args, "bucket_object_lock_enabled")) words.push_back("--bucket-object-lock-enabled");
+  for (const auto& option : kCreateOptions) push_optional_arg(words, option[0], given_text(args, option[1]));
   return plan("create", std::move(lines), platform::join(words, " "));
 }
 
 Result<agent::DryRunResult> list_plan(const cli::ActionArgs& args) {
   if (auto ok = validate_bucket_list_args(args); !ok) return platform::Unexpected(std::move(ok).error());
   std::vector<std::string> lines = {"LIST all buckets owned by current user (read-only)"};
-  push_line(lines, "Project filter", text_of(args, "project_name"));
-  push_line(lines, "Bucket type filter", text_of(args, "bucket_type"));
+  push_line(lines, "Project filter", given_text(args, "project_name"));
+  push_line(lines, "Bucket type filter", given_text(args, "bucket_type"));
   std::vector<std::string> words = {"jov-zib", "bucket", "list"};
-  push_optional_arg(words, "--project-name", text_of(args, "project_name"));
-  push_optional_arg(words, "--bucket-type", text_of(args, "bucket_type"));
+  push_optional_arg(words, "--project-name", given_text(args, "project_name"));
+  push_optional_arg(words, "--bucket-type", given_text(args, "bucket_type"));
   return plan("list", std::move(lines), platform::join(words, " "));
 }
 
@@ -158,11 +152,11 @@ Result<agent::DryRunResult> target_plan(std::string_view action, const cli::Acti
   const std::string quoted = "'" + *bucket + "'";
   if (action == "delete") {
     std::vector<std::string> lines = {"DELETE bucket " + quoted};
-    if (flag_of(args, "force") || flag_of(args, "destroy")) {
+    if (given_flag(args, "force") || given_flag(args, "destroy")) {
       lines.push_back("Safety gate: confirmed via --force/--destroy");
     }
-    agent::DryRunResult out = plan(action, std::move(lines),
-                                   "jov-zib bucket delete " + target + " --force --confirm " + target);
+    agent::DryRunResult out =
+        plan(action, std::move(lines), label_of(action) + " " + target + " --force --confirm " + target);
     out.warnings.push_back("Bucket must be empty before deletion");
     return out;
   }
@@ -171,7 +165,7 @@ Result<agent::DryRunResult> target_plan(std::string_view action, const cli::Acti
   if (action == "stat") line = "GET statistics for bucket " + quoted + " (read-only)";
   if (action == "info") line = "GET detailed info for bucket " + quoted + " (read-only)";
   if (action == "location") line = "GET location for bucket " + quoted + " (read-only)";
-  return plan(action, {line}, "jov-zib bucket " + std::string(action) + " " + target);
+  return plan(action, {line}, label_of(action) + " " + target);
 }
 
 Result<int> printed(handler::OutputStatus status) {
@@ -191,7 +185,7 @@ Result<int> run_create(const agent::GlobalArgs& global, const handler::ZibRuntim
                        const infra::ZibClient& client, const cli::ActionArgs& args) {
   if (auto ok = validate_bucket_create_args(args); !ok) return platform::Unexpected(std::move(ok).error());
   handler::ClientHandle regional;
-  if (text_of(args, "region")) {
+  if (given_text(args, "region")) {
     auto made = runtime.client_with_profile(global, "zib", build_bucket_create_profile(runtime.profile, args));
     if (!made) return platform::Unexpected(std::move(made).error());
     regional = std::move(*made);
@@ -202,18 +196,18 @@ Result<int> run_create(const agent::GlobalArgs& global, const handler::ZibRuntim
   request.bucket = *bucket;
   const std::string storage_class = storage_class_of(args);
   if (storage_class != "STANDARD") request.storage_class = storage_class;
-  request.acl = text_of(args, "acl");
-  request.grant_full_control = text_of(args, "grant_full_control");
-  request.grant_read = text_of(args, "grant_read");
-  request.grant_read_non_list = text_of(args, "grant_read_non_list");
-  request.grant_read_acp = text_of(args, "grant_read_acp");
-  request.grant_write = text_of(args, "grant_write");
-  request.grant_write_acp = text_of(args, "grant_write_acp");
-  request.az_redundancy = text_of(args, "az_redundancy");
-  request.bucket_type = text_of(args, "bucket_type");
-  request.tagging = text_of(args, "tagging");
-  request.project_name = text_of(args, "project_name");
-  if (flag_of(args, "bucket_object_lock_enabled")) request.bucket_object_lock_enabled = true;
+  request.acl = given_text(args, "acl");
+  request.grant_full_control = given_text(args, "grant_full_control");
+  request.grant_read = given_text(args, "grant_read");
+  request.grant_read_non_list = given_text(args, "grant_read_non_list");
+  request.grant_read_acp = given_text(args, "grant_read_acp");
+  request.grant_write = given_text(args, "grant_write");
+  request.grant_write_acp = given_text(args, "grant_write_acp");
+  request.az_redundancy = given_text(args, "az_redundancy");
+  request.bucket_type = given_text(args, "bucket_type");
+  request.tagging = given_text(args, "tagging");
+  request.project_name = given_text(args, "project_name");
+  if (given_flag(args, "bucket_object_lock_enabled")) request.bucket_object_lock_enabled = true;
   return finish(global, domain::create_bucket(regional ? *regional : client, request));
 }
 
@@ -239,7 +233,8 @@ Result<int> run_action(const agent::GlobalArgs& global, const handler::ZibRuntim
   const std::string& action = command.action;
   if (action == "create") return run_create(global, runtime, client, args);
   if (action == "list") {
-    return finish(global, domain::list_buckets(client, text_of(args, "project_name"), text_of(args, "bucket_type")),
+    return finish(global,
+                  domain::list_buckets(client, given_text(args, "project_name"), given_text(args, "bucket_type")),
                   handler::ColumnList{"name", "location", "bucket_type", "creation_date"});
   }
   auto bucket = target_of(args);
@@ -283,13 +278,13 @@ platform::Expected<void, CliError> validate_allowed_value(std::string_view name,
 
 platform::Expected<void, CliError> validate_bucket_create_args(const cli::ActionArgs& args) {
   if (auto ok = validate_allowed_value("storage-class", storage_class_of(args), kStorageClasses); !ok) return ok;
-  if (auto type = text_of(args, "bucket_type")) {
+  if (auto type = given_text(args, "bucket_type")) {
     if (auto ok = validate_allowed_value("bucket-type", *type, kBucketTypes); !ok) return ok;
   }
-  if (auto az = text_of(args, "az_redundancy")) {
+  if (auto az = given_text(args, "az_redundancy")) {
     if (auto ok = validate_allowed_value("az-redundancy", *az, kAzRedundancies); !ok) return ok;
   }
-  if (auto project = text_of(args, "project_name")) {
+  if (auto project = given_text(args, "project_name")) {
     if (project->find_first_not_of(" \t\r\n\f\v") == std::string::npos) {
       return invalid("--project-name must not be empty");
     }
@@ -298,13 +293,13 @@ platform::Expected<void, CliError> validate_bucket_create_args(const cli::Action
 }
 
 platform::Expected<void, CliError> validate_bucket_list_args(const cli::ActionArgs& args) {
-  if (auto type = text_of(args, "bucket_type")) return validate_allowed_value("bucket-type", *type, kBucketTypes);
+  if (auto type = given_text(args, "bucket_type")) return validate_allowed_value("bucket-type", *type, kBucketTypes);
   return {};
 }
 
 infra::Profile build_bucket_create_profile(const infra::Profile& profile, const cli::ActionArgs& args) {
   infra::Profile out = profile;
-  if (auto region = text_of(args, "region")) out.region = *region;
+  if (auto region = given_text(args, "region")) out.region = *region;
   return out;
 }
 
@@ -331,7 +326,7 @@ json describe_bucket_group() {
                            {"risk_level", agent::risk_level_name(entry.request.risk)},
                            {"description", summary_of(entry)}});
   }
-  return {{"command", "jov-zib bucket"},
+  return {{"command", handler::registry_command("bucket")},
           {"kind", "command_group"},
           {"layer", "low_level"},
           {"description", cli::core_group_description(group_entry().name)},

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/text/whitespace.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 
 namespace zib::jovzib::bucket_config {
 namespace {
@@ -11,8 +12,9 @@ namespace {
 using agent::CliError;
 using nlohmann::json;
 
-constexpr std::string_view kTrashCommand = "jov-zib trash set";
-constexpr std::string_view kCdnCommand = "jov-zib cdn-notification set";
+constexpr handler::RegistryCommandLabel kTrashCommand{"trash set"};
+constexpr handler::RegistryCommandLabel kCdnCommand{"cdn-notification set"};
+constexpr handler::RegistryCommandLabel kRedundancyCreateCommand{"redundancy-transition create"};
 
 platform::Unexpected<CliError> invalid(std::string message) {
   return platform::Unexpected(CliError::validation(std::move(message)));
@@ -208,7 +210,7 @@ Result<RedundancyTransitionBody> redundancy_transition_body(const json& value) {
   if (rest.is_object()) {
     if (std::optional<json> target = take_json_alias(rest, {"TargetRedundancy"})) {
       if (!target->is_string()) {
-        return invalid("jov-zib redundancy-transition create requires TargetRedundancy to be a string");
+        return invalid(std::string(kRedundancyCreateCommand) + " requires TargetRedundancy to be a string");
       }
       out.target_redundancy = target->get<std::string>();
     }

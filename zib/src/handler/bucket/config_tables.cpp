@@ -5,6 +5,8 @@
 
 #include "zib/src/cli/low_level/low_level_table.hpp"
 #include "zib/src/handler/bucket/config_bodies.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
+#include "zib/src/handler/targets/given_options.hpp"
 #include "zib/src/handler/targets/request_input.hpp"
 
 namespace zib::jovzib::bucket_config {
@@ -12,6 +14,7 @@ namespace {
 
 using agent::CliError;
 using agent::ParameterLocation;
+using handler::given_text;
 using nlohmann::json;
 
 constexpr ParameterLocation kBody = ParameterLocation::Body;
@@ -348,14 +351,9 @@ std::vector<ConfigGroup> make_groups() {
   return g;
 }
 
-std::optional<std::string> text_of(const cli::ActionArgs& args, std::string_view id) {
-  if (!args.has_field(id)) return std::nullopt;
-  return args.text(id);
-}
-
 bool any_acl_header(const ConfigActionRow& action, const cli::ActionArgs& args) {
   for (const HeaderItem& item : action.headers) {
-    if (text_of(args, item.option)) return true;
+    if (given_text(args, item.option)) return true;
   }
   return false;
 }
@@ -364,7 +362,7 @@ bool any_acl_header(const ConfigActionRow& action, const cli::ActionArgs& args) 
 platform::Expected<void, CliError> check_acl_modes(const ConfigActionRow& action,
                                                    const cli::ActionArgs& args) {
   const bool headers = any_acl_header(action, args);
-  const bool body = text_of(args, "config").has_value();
+  const bool body = given_text(args, "config").has_value();
   auto fail = [](std::string message) {
     return platform::Unexpected(CliError::validation(std::move(message)));
   };
@@ -373,12 +371,12 @@ platform::Expected<void, CliError> check_acl_modes(const ConfigActionRow& action
   if (!headers) return {};
   bool grants = false;
   for (const HeaderItem& item : action.headers) {
-    if (item.option != "acl" && text_of(args, item.option)) grants = true;
+    if (item.option != "acl" && given_text(args, item.option)) grants = true;
   }
-  if (text_of(args, "acl") && grants) {
+  if (given_text(args, "acl") && grants) {
     return fail("jov-zib acl set cannot combine --acl with explicit x-zib-grant-* headers");
   }
-  if (text_of(args, "grant_read_non_list") && !text_of(args, "grant_read_acp")) {
+  if (given_text(args, "grant_read_non_list") && !given_text(args, "grant_read_acp")) {
     return fail("jov-zib acl set requires --grant-read-acp when --grant-read-non-list is used");
   }
   return {};
@@ -393,7 +391,7 @@ Result<BuiltBody> build_body(const ConfigActionRow& action, const cli::ActionArg
                              const std::string& command) {
   BuiltBody out;
   if (action.body == BodyRule::None) return out;
-  const std::optional<std::string> config = text_of(args, "config");
+  const std::optional<std::string> config = given_text(args, "config");
   if (action.body == BodyRule::AclModes && !config) return out;  // header mode
   if (action.payload_or_field_flags) {
     if (auto mode = ensure_payload_mode(command, config.has_value()); !mode) {
@@ -468,7 +466,7 @@ const ConfigActionRow* find_config_action(const ConfigGroup& group, std::string_
   return nullptr;
 }
 
-std::string group_label(const ConfigGroup& group) { return "jov-zib " + std::string(group.name); }
+std::string group_label(const ConfigGroup& group) { return handler::registry_command(group.name); }
 
 std::string action_label(const ConfigGroup& group, const ConfigActionRow& action) {
   return group_label(group) + " " + std::string(action.name);
@@ -504,7 +502,7 @@ Result<BucketConfigOperation> build_config_operation(const ConfigGroup& group,
       return platform::Unexpected(std::move(modes).error());
     }
   }
-  const bool acl_body_mode = action.body == BodyRule::AclModes && text_of(args, "config");
+  const bool acl_body_mode = action.body == BodyRule::AclModes && given_text(args, "config");
   // Header-mode ACL and the body-last actions resolve the bucket first.
   const bool body_first = action.body_first ||
                           (action.body == BodyRule::AclModes && !acl_body_mode);
@@ -520,16 +518,16 @@ Result<BucketConfigOperation> build_config_operation(const ConfigGroup& group,
   platform::HttpHeaders headers;
   if (!acl_body_mode) {
     for (const HeaderItem& item : action.headers) {
-      insert_optional_header(headers, item.header, text_of(args, item.option));
+      insert_optional_header(headers, item.header, given_text(args, item.option));
     }
   }
   if (built->bytes && action.md5 == Md5Rule::GivenOrComputed) {
-    const platform::HttpHeaders digest = md5_headers(*built->bytes, text_of(args, "content_md5"));
+    const platform::HttpHeaders digest = md5_headers(*built->bytes, given_text(args, "content_md5"));
     for (const auto& [name, value] : digest.entries()) {
       if (!headers.contains(name)) headers.add(name, value);
     }
   } else if (built->bytes && action.md5 == Md5Rule::GivenOnly) {
-    insert_optional_header(headers, "Content-MD5", text_of(args, "content_md5"));
+    insert_optional_header(headers, "Content-MD5", given_text(args, "content_md5"));
   }
   if (!bucket) {
     auto resolved = args.bucket_target().require();
@@ -539,7 +537,7 @@ Result<BucketConfigOperation> build_config_operation(const ConfigGroup& group,
   std::vector<std::pair<std::string, std::optional<std::string>>> pairs;
   for (const QueryItem& item : action.query) {
     pairs.emplace_back(std::string(item.key),
-                       item.option.empty() ? std::optional<std::string>("") : text_of(args, item.option));
+                       item.option.empty() ? std::optional<std::string>("") : given_text(args, item.option));
   }
   for (auto& [key, value] : built->extra_query) pairs.emplace_back(key, value);
 

@@ -25,13 +25,13 @@ std::string_view rm_deletion_note(const agent::RunContext& run) {
 
 const agent::CommandModelEntry* high_level_entry(std::string_view command) {
   if (!cli::is_high_level_command(command)) return nullptr;
-  return registry::curated_capability_for_command("jov-zib " + std::string(command));
+  return registry::curated_capability_for_command(registry_command(command));
 }
 
 std::vector<std::string> high_level_option_names(std::string_view command) {
   if (!cli::is_high_level_command(command)) return {};
   const std::optional<registry::CommandTreeEntry> entry =
-      registry::find_command_tree_entry("jov-zib " + std::string(command));
+      registry::find_command_tree_entry(registry_command(command));
   std::vector<std::string> names;
   if (!entry) return names;
   for (const registry::CommandTreeArg& arg : entry->parameters) names.push_back(arg.long_name.value_or(arg.name));
@@ -41,7 +41,7 @@ std::vector<std::string> high_level_option_names(std::string_view command) {
 std::vector<std::string_view> high_level_consistency_guards(const agent::RunContext& run,
                                                             const agent::CommandModelEntry& entry) {
   std::vector<std::string_view> guards(entry.consistency_guards.begin(), entry.consistency_guards.end());
-  if (entry.command == "jov-zib rm" && guards.size() > 1) guards[1] = rm_deletion_note(run);
+  if (entry.command == RegistryCommandLabel{"rm"} && guards.size() > 1) guards[1] = rm_deletion_note(run);
   return guards;
 }
 

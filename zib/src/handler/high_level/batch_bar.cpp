@@ -30,7 +30,7 @@ BatchProgress new_batch_progress(agent::CommandSetKind command_set, std::string_
                                  const handler_common::TransferSettings& settings, bool checkpoint, bool show) {
   BatchProgressSetup setup;
   setup.command = std::string(label);
-  setup.surface = command_set;
+  setup.command_set = command_set;
   setup.source = std::string(source);
   setup.destination = std::string(destination);
   setup.report_path = report_path;
@@ -52,7 +52,7 @@ BatchProgress new_batch_progress(agent::CommandSetKind command_set, std::string_
                                  const handler_common::TransferSettings& settings, bool checkpoint, bool show) {
   BatchProgressSetup setup;
   setup.command = std::string(label);
-  setup.surface = command_set;
+  setup.command_set = command_set;
   setup.source = std::string(source);
   setup.destination = std::string(destination);
   setup.report_path = report_path;

@@ -37,12 +37,12 @@ namespace {
 
 using platform::Unexpected;
 
-constexpr std::string_view kCpLabel = "jov-zib cp";
+constexpr RegistryCommandLabel kCpLabel{"cp"};
 
 HandlerResult<void> refuse_internal_storage_class(const ZibRuntime& runtime, const cli::TransferFields& fields,
                                                   std::string_view destination) {
   return reject_internal_upload_storage_class(kCpLabel, fields.source, destination, fields.storage_class.has_value(),
-                                              runtime.surface);
+                                              runtime.command_set);
 }
 
 CommandResult run_local_cp(const agent::GlobalArgs& args, const ZibRuntime& runtime, const cli::CpArgs& cp) {
@@ -155,16 +155,16 @@ CommandResult run_planned_cp(const RecursiveCp& run) {
   if (!source) return Unexpected(std::move(source).error());
   const CompactTransferItems* items = &source->items;
   const ZibRuntime& runtime = run.runtime;
-  auto report_path = resolve_batch_report_path(runtime.profile, run.cp.report_path, kCpLabel, runtime.surface);
+  auto report_path = resolve_batch_report_path(runtime.profile, run.cp.report_path, kCpLabel, runtime.command_set);
   if (!report_path) return Unexpected(std::move(report_path).error());
-  auto manifest_path = resolve_manifest_path(runtime.profile, run.cp.manifest_path, false, kCpLabel, runtime.surface);
+  auto manifest_path = resolve_manifest_path(runtime.profile, run.cp.manifest_path, false, kCpLabel, runtime.command_set);
   if (!manifest_path) return Unexpected(std::move(manifest_path).error());
-  auto plan = write_cp_plan(*manifest_path, runtime.surface, *source);
+  auto plan = write_cp_plan(*manifest_path, runtime.command_set, *source);
   if (!plan) return Unexpected(std::move(plan).error());
   auto report = BatchReport::create_for_plan(plan->item_count(), *report_path, kCpLabel, run.cp.report_failures_only,
-                                             plan->take_actions(), runtime.surface);
+                                             plan->take_actions(), runtime.command_set);
   if (!report) return Unexpected(std::move(report).error());
-  BatchProgress progress = new_batch_progress(run.runtime.surface, kCpLabel, run.cp.source, run.cp.destination, *report_path,
+  BatchProgress progress = new_batch_progress(run.runtime.command_set, kCpLabel, run.cp.source, run.cp.destination, *report_path,
                                               *manifest_path, *items, run.settings, run.cp.checkpoint, run.show);
   const PlannedBatch batch{run.args, run.client, run.item, run.settings, run.settings.batch_concurrency};
   const auto unreachable = run_compact_items(batch, *items, [&](const TransferItem& item, const TransferResult& result) {
@@ -176,7 +176,7 @@ CommandResult run_planned_cp(const RecursiveCp& run) {
   record_skipped_links(*report, source->links);
   for (std::size_t i = 0; i < source->links.size(); ++i) progress.record_skipped();
   nlohmann::json summary = progress.finish_output_value();
-  if (auto finished = report->finish(*report_path, kCpLabel, run.cp.report_failures_only, runtime.surface);
+  if (auto finished = report->finish(*report_path, kCpLabel, run.cp.report_failures_only, runtime.command_set);
       !finished) {
     return Unexpected(std::move(finished).error());
   }
@@ -243,10 +243,10 @@ class StreamedCp {
 
 CommandResult run_streamed_cp(const RecursiveCp& run) {
   const ZibRuntime& runtime = run.runtime;
-  auto report_path = resolve_batch_report_path(runtime.profile, run.cp.report_path, kCpLabel, runtime.surface);
+  auto report_path = resolve_batch_report_path(runtime.profile, run.cp.report_path, kCpLabel, runtime.command_set);
   if (!report_path) return Unexpected(std::move(report_path).error());
   auto report = BatchReport::create(0, *report_path, kCpLabel, run.cp.report_failures_only, nullptr,
-                                    runtime.surface);
+                                    runtime.command_set);
   if (!report) return Unexpected(std::move(report).error());
   StreamedCp streamed(run, *report);
   const StreamedSource source{run.cp.source, run.cp.destination, run.cp.include_parent, run.cp.recursive_list_mode,
@@ -254,7 +254,7 @@ CommandResult run_streamed_cp(const RecursiveCp& run) {
   HandlerResult<void> discovered =
       stream_source_groups(run.args.run, run.client, source, [&](SourceItems group) { return streamed.run_group(std::move(group)); });
   streamed.finish();
-  if (auto finished = report->finish(*report_path, kCpLabel, run.cp.report_failures_only, runtime.surface);
+  if (auto finished = report->finish(*report_path, kCpLabel, run.cp.report_failures_only, runtime.command_set);
       !finished) {
     return Unexpected(std::move(finished).error());
   }

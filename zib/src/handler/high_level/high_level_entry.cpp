@@ -130,7 +130,7 @@ Result dry_run(const agent::GlobalArgs& args, const HighLevelCommandTraits& trai
                const std::optional<std::string>& traversal, const std::optional<DryRunScan>& scan) {
   auto runtime = build_runtime(args);
   if (!runtime) return platform::Unexpected(runtime.error());
-  const agent::CommandSetKind command_set = runtime->surface;
+  const agent::CommandSetKind command_set = runtime->command_set;
   const infra::Profile& profile = runtime->profile;
 
   agent::HighLevelPlan plan;

@@ -26,11 +26,11 @@ HandlerResult<BatchSettings> resolve_batch_settings(const agent::GlobalArgs& arg
                                                     const cli::BatchFields& options, std::string_view label,
                                                     std::string target) {
   BatchSettings settings;
-  auto report_path = resolve_batch_report_path(runtime.profile, options.report_path, label, runtime.surface);
+  auto report_path = resolve_batch_report_path(runtime.profile, options.report_path, label, runtime.command_set);
   if (!report_path) return platform::Unexpected(report_path.error());
   settings.report_path = std::move(*report_path);
   auto manifest_path =
-      resolve_manifest_path(runtime.profile, options.manifest_path, options.no_manifest, label, runtime.surface);
+      resolve_manifest_path(runtime.profile, options.manifest_path, options.no_manifest, label, runtime.command_set);
   if (!manifest_path) return platform::Unexpected(manifest_path.error());
   settings.manifest_path = std::move(*manifest_path);
   settings.progress = progress_display_enabled(args, runtime.profile, options.progress, options.no_progress);

@@ -21,8 +21,8 @@ CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRun
   nlohmann::json last_response = nullptr;
   std::optional<std::string> service_request_id;
   for (const auto& key : mkdir_parent_keys(target->folder_key, mkdir.parents)) {
-    auto made = domain::execute_object_request(client, "jov-zib mkdir", "PUT", target->bucket, key, {}, headers,
-                                               std::string());
+    auto made = domain::execute_object_request(client, registry_command("mkdir"), "PUT", target->bucket, key, {},
+                                               headers, std::string());
     if (!made) return platform::Unexpected(made.error());
     if (made->request_id()) service_request_id = made->request_id();
     if (const nlohmann::json* response = made->data()) last_response = *response;

@@ -58,7 +58,7 @@ namespace fs = std::filesystem;
 using agent::CliError;
 using platform::Unexpected;
 
-constexpr std::string_view kDeleteSourceLabel = "jov-zib mv delete-source";
+constexpr RegistryCommandLabel kDeleteSourceLabel{"mv delete-source"};
 
 // The refusal of a move whose copy was skipped, naming the run's mv.
 CliError skipped_copy(const agent::RunContext& run) {
@@ -154,8 +154,8 @@ CommandResult run_single_mv(const agent::GlobalArgs& args, const ZibRuntime& run
   if (is_remote_text(mv.source)) {
     auto uri = parse_zib_uri(mv.source, false);
     if (!uri) return Unexpected(std::move(uri).error());
-    auto head = domain::execute_object_request(client, "jov-zib mv head-source-before-delete", "HEAD", uri->bucket,
-                                               *uri->key, {}, {}, std::nullopt);
+    auto head = domain::execute_object_request(client, registry_command("mv head-source-before-delete"), "HEAD",
+                                               uri->bucket, *uri->key, {}, {}, std::nullopt);
     if (!head) return Unexpected(std::move(head).error());
     const platform::HttpHeaders headers = envelope_headers(*head);
     if (const auto found = headers.get("etag")) source_etag = *found;
@@ -173,7 +173,7 @@ CommandResult run_single_mv(const agent::GlobalArgs& args, const ZibRuntime& run
   auto destination = single_transfer_destination(mv.source, mv.destination);
   if (!destination) return Unexpected(std::move(destination).error());
   if (auto refused = reject_internal_upload_storage_class(kMvLabel, mv.source, *destination,
-                                                          mv.storage_class.has_value(), runtime.surface);
+                                                          mv.storage_class.has_value(), runtime.command_set);
       !refused) {
     return Unexpected(std::move(refused).error());
   }
@@ -255,7 +255,7 @@ std::uint64_t batch_limit(const RecursiveMv& run) { return std::max<std::uint64_
 
 CommandResult finish_mv(const RecursiveMv& run, BatchReport& report,
                                 const std::optional<std::string>& manifest_path, const MoveCounts& moves) {
-  if (auto finished = report.finish(run.report_path, kMvLabel, run.mv.report_failures_only, run.runtime.surface);
+  if (auto finished = report.finish(run.report_path, kMvLabel, run.mv.report_failures_only, run.runtime.command_set);
       !finished) {
     return Unexpected(std::move(finished).error());
   }
@@ -270,12 +270,12 @@ CommandResult finish_mv(const RecursiveMv& run, BatchReport& report,
 
 CommandResult run_recursive_rename(const RecursiveMv& run, const SameBucketPrefixMove& move) {
   const TransferPlan plan = plan_recursive_rename(move);
-  if (auto written = write_planned_transfer_manifest(run.manifest_path, kMvLabel, plan, run.runtime.surface);
+  if (auto written = write_planned_transfer_manifest(run.manifest_path, kMvLabel, plan, run.runtime.command_set);
       !written) {
     return Unexpected(std::move(written).error());
   }
   auto report = BatchReport::create(1, run.report_path, kMvLabel, run.mv.report_failures_only, &plan,
-                                    run.runtime.surface);
+                                    run.runtime.command_set);
   if (!report) return Unexpected(std::move(report).error());
   infra::QueryMap query;
   for (auto& [name, value] : recursive_rename_query(move)) query[name] = value;
@@ -410,7 +410,7 @@ handler_common::ProgressHandle new_delete_bar(const RecursiveMv& run, std::size_
 // it, then the skipped links.
 HandlerResult<PlannedManifest> write_mv_plan(const RecursiveMv& run, const CompactSource& source,
                                              const std::optional<DirectoryMarker>& source_marker) {
-  auto plan = PlannedManifest::open(run.manifest_path, kMvLabel, run.runtime.surface);
+  auto plan = PlannedManifest::open(run.manifest_path, kMvLabel, run.runtime.command_set);
   if (!plan) return Unexpected(std::move(plan).error());
   auto cursor = source.items.cursor();
   for (TransferItem item; cursor.next(item);) {
@@ -451,9 +451,9 @@ CommandResult run_planned_mv(const RecursiveMv& run) {
   auto plan = write_mv_plan(run, *source, source_marker);
   if (!plan) return Unexpected(std::move(plan).error());
   auto report = BatchReport::create_for_plan(plan->item_count(), run.report_path, kMvLabel,
-                                             run.mv.report_failures_only, plan->take_actions(), run.runtime.surface);
+                                             run.mv.report_failures_only, plan->take_actions(), run.runtime.command_set);
   if (!report) return Unexpected(std::move(report).error());
-  BatchProgress progress = new_batch_progress(run.runtime.surface, kMvLabel, run.mv.source, run.mv.destination, run.report_path,
+  BatchProgress progress = new_batch_progress(run.runtime.command_set, kMvLabel, run.mv.source, run.mv.destination, run.report_path,
                                               run.manifest_path, items, run.settings, true, run.show);
   const PlannedBatch batch{run.args, run.client, run.item, run.settings, batch_limit(run)};
   SentFiles sent;
@@ -498,7 +498,7 @@ CommandResult run_planned_mv(const RecursiveMv& run) {
 // leaves the items found before it moved.
 CommandResult run_streamed_mv(const RecursiveMv& run) {
   auto report = BatchReport::create(0, run.report_path, kMvLabel, run.mv.report_failures_only, nullptr,
-                                    run.runtime.surface);
+                                    run.runtime.command_set);
   if (!report) return Unexpected(std::move(report).error());
   const auto spinner = new_items_spinner(run.args.run, run.show, std::string(kMvLabel),
                                          handler_common::stderr_progress_target(run.args.no_color));
@@ -581,7 +581,7 @@ CommandResult run_streamed_mv(const RecursiveMv& run) {
     pruned = prune_empty_local_dirs(run.mv.source);
   }
   finish_items_spinner(spinner, steps);
-  if (auto finished = report->finish(run.report_path, kMvLabel, run.mv.report_failures_only, run.runtime.surface);
+  if (auto finished = report->finish(run.report_path, kMvLabel, run.mv.report_failures_only, run.runtime.command_set);
       !finished) {
     return Unexpected(std::move(finished).error());
   }
@@ -615,7 +615,7 @@ CommandResult run_recursive_mv(const agent::GlobalArgs& args, const ZibRuntime& 
   auto options = upload_options_of(mv);
   if (!options) return Unexpected(std::move(options).error());
   if (auto refused = reject_internal_upload_storage_class(kMvLabel, mv.source, mv.destination,
-                                                          mv.storage_class.has_value(), runtime.surface);
+                                                          mv.storage_class.has_value(), runtime.command_set);
       !refused) {
     return Unexpected(std::move(refused).error());
   }

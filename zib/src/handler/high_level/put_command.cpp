@@ -34,7 +34,7 @@ namespace {
 using agent::CliError;
 using platform::Unexpected;
 
-constexpr std::string_view kPutLabel = "jov-zib put";
+constexpr RegistryCommandLabel kPutLabel{"put"};
 constexpr std::size_t kReadBuffer = 65536;
 
 struct PutTarget {
@@ -74,7 +74,7 @@ HandlerResult<std::string> read_stdin_up_to(int fd, std::uint64_t limit) {
 HandlerResult<void> abort_put_multipart_upload(const infra::ZibClient& client, agent::CommandSetKind command_set,
                                                std::string_view bucket, std::string_view key,
                                                std::string_view upload_id) {
-  auto aborted = domain::execute_object_request(client, "jov-zib put multipart abort", "DELETE", bucket, key,
+  auto aborted = domain::execute_object_request(client, registry_command("put multipart abort"), "DELETE", bucket, key,
                                                 upload_id_query(upload_id, command_set), {}, std::nullopt);
   if (!aborted) return Unexpected(std::move(aborted).error());
   return {};
@@ -94,11 +94,11 @@ HandlerResult<PutSetup> prepare_put(const agent::GlobalArgs& args, const ZibRunt
   auto options = validate_object_write_options(put.content_type, put.storage_class, put.acl, put.meta);
   if (!options) return Unexpected(std::move(options).error());
   if (auto refused = reject_internal_upload_storage_class(kPutLabel, std::nullopt, *text,
-                                                          put.storage_class.has_value(), runtime.surface);
+                                                          put.storage_class.has_value(), runtime.command_set);
       !refused) {
     return Unexpected(std::move(refused).error());
   }
-  return PutSetup{{uri->bucket, *uri->key}, *threshold, show, std::move(*options), runtime.surface};
+  return PutSetup{{uri->bucket, *uri->key}, *threshold, show, std::move(*options), runtime.command_set};
 }
 
 nlohmann::json put_record(std::string_view operation, const PutTarget& target, std::uint64_t bytes,
@@ -137,7 +137,7 @@ HandlerResult<agent::Envelope> put_single(const infra::ZibClient& client, const 
 HandlerResult<std::string> create_upload(const infra::ZibClient& client, const PutSetup& setup, bool no_clobber) {
   platform::HttpHeaders headers = build_upload_headers(setup.options, false);
   if (no_clobber) headers.set("if-none-match", "*");
-  return transfer::create_multipart_upload(client, "jov-zib put multipart create", setup.target.bucket,
+  return transfer::create_multipart_upload(client, registry_command("put multipart create"), setup.target.bucket,
                                            setup.target.key, headers);
 }
 
@@ -166,7 +166,7 @@ HandlerResult<agent::Envelope> send_parts(const infra::ZibClient& client, const 
     if (part.empty()) break;
     upload.total += part.size();
     const std::uint64_t length = part.size();
-    auto sent = domain::execute_object_request(client, "jov-zib put multipart upload-part", "PUT",
+    auto sent = domain::execute_object_request(client, registry_command("put multipart upload-part"), "PUT",
                                                setup.target.bucket, setup.target.key,
                                                build_upload_part_query(upload.upload_id, number, command_set), {},
                                                std::move(part));
@@ -179,7 +179,7 @@ HandlerResult<agent::Envelope> send_parts(const infra::ZibClient& client, const 
   handler_common::progress_finish(spinner);
   auto complete = build_complete_multipart_request(upload.upload_id, upload.parts, command_set);
   if (!complete) return Unexpected(std::move(complete).error());
-  return domain::execute_object_request(client, "jov-zib put multipart complete", "POST", setup.target.bucket,
+  return domain::execute_object_request(client, registry_command("put multipart complete"), "POST", setup.target.bucket,
                                         setup.target.key, complete->query, complete->headers, complete->body);
 }
 

@@ -51,7 +51,7 @@ platform::Expected<RestoreBatch, CliError> prepare_batch(const agent::GlobalArgs
   if (!body) return platform::Unexpected(body.error());
   auto settings = resolve_batch_settings(args, runtime, restore, kRestoreLabel, std::move(target));
   if (!settings) return platform::Unexpected(settings.error());
-  return RestoreBatch{args, client, restore, runtime.surface, std::move(*settings), std::move(*body)};
+  return RestoreBatch{args, client, restore, runtime.command_set, std::move(*settings), std::move(*body)};
 }
 
 // The objects to restore: those listed under the prefix, or the keys of the
@@ -135,7 +135,7 @@ RestoreResult restore_planned(const RestoreBatch& batch) {
       !finished) {
     return platform::Unexpected(finished.error());
   }
-  return print_batch_summary(batch.args, "jov-zib restore batch",
+  return print_batch_summary(batch.args, registry_command("restore batch"),
                              batch_summary_data(batch.settings.target, planned, *report, batch.settings.report_path,
                                                 batch.settings.manifest_path),
                              *report);
@@ -153,7 +153,8 @@ std::string_view trim_blanks(std::string_view text) {
 platform::Expected<void, CliError> check_restore_version_scope(const cli::RestoreArgs& restore) {
   if (restore.version_id && (restore.recursive || restore.manifest)) {
     return platform::Unexpected(CliError::validation(
-        "jov-zib restore --version-id names one object version; it cannot be used with --recursive or --manifest"));
+        std::string(kRestoreLabel) +
+        " --version-id names one object version; it cannot be used with --recursive or --manifest"));
   }
   return {};
 }

@@ -5,6 +5,7 @@
 #include "handler_common/progress.hpp"
 #include "zib/src/handler/batch/batch_progress.hpp"
 #include "zib/src/handler/batch/batch_report.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 #include "zib/src/handler/targets/targets.hpp"
 #include "zib/src/handler/high_level/recursive_listing.hpp"
 
@@ -86,7 +87,7 @@ platform::Expected<int, agent::CliError> restore_streaming(const RestoreBatch& b
   }
   if (!handled) return platform::Unexpected(handled.error());
   return print_batch_summary(
-      batch.args, "jov-zib restore batch",
+      batch.args, registry_command("restore batch"),
       batch_summary_data(batch.settings.target, run.planned, *report, batch.settings.report_path, std::nullopt),
       *report);
 }

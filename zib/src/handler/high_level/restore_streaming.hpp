@@ -9,11 +9,12 @@
 #include "platform/base/expected.hpp"
 #include "zib/src/handler/high_level/item_batch.hpp"
 #include "zib/src/handler/high_level/restore_command.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 
 namespace zib::jovzib::handler {
 
 // The command label of every restore envelope, report and manifest.
-inline constexpr std::string_view kRestoreLabel = "jov-zib restore";
+inline constexpr RegistryCommandLabel kRestoreLabel{"restore"};
 
 // Starts the restore of one key in the set (the caller made room first).
 void start_restore_item(const RestoreBatch& batch, ItemSet& items, const std::string& key);

@@ -30,9 +30,6 @@ namespace {
 using agent::CliError;
 using CommandResult = platform::Expected<int, CliError>;
 
-constexpr std::string_view kRmLabel = "jov-zib rm";
-constexpr std::string_view kRecursiveLabel = "jov-zib rm recursive";
-
 CommandResult delete_one_object(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::RmArgs& rm,
                                 const std::string& target) {
   if (auto refused = reject_batch_fields(current_display_command(args.run, kRmLabel), rm); !refused) {
@@ -58,7 +55,7 @@ platform::Expected<RmContext, CliError> prepare_recursive(const agent::GlobalArg
                                                           std::string target) {
   auto settings = resolve_batch_settings(args, runtime, rm, kRmLabel, std::move(target));
   if (!settings) return platform::Unexpected(settings.error());
-  return RmContext{args, client, rm, runtime.surface, std::move(*settings)};
+  return RmContext{args, client, rm, runtime.command_set, std::move(*settings)};
 }
 
 // Fills in the bucket type, the listing mode and the strategy.
@@ -89,8 +86,8 @@ CommandResult delete_directly(const RmContext& context) {
   infra::QueryMap query;
   query["recursive"] = "true";
   auto deleted =
-      domain::execute_object_request(context.client, "jov-zib rm recursive direct", "DELETE", context.settings.bucket,
-                                     *context.settings.prefix, query, {}, std::nullopt);
+      domain::execute_object_request(context.client, registry_command("rm recursive direct"), "DELETE",
+                                     context.settings.bucket, *context.settings.prefix, query, {}, std::nullopt);
   if (!deleted) return platform::Unexpected(deleted.error());
   auto report = BatchReport::create(1, context.settings.report_path, kRmLabel, context.rm.report_failures_only, nullptr,
                                     context.command_set);
@@ -105,7 +102,7 @@ CommandResult delete_directly(const RmContext& context) {
       batch_summary_data(context.settings.target, 1, *report, context.settings.report_path, std::nullopt);
   data.erase("manifest_path");
   data["recursive_delete_mode"] = "direct";
-  return print_batch_summary(context.args, kRecursiveLabel, std::move(data), *report);
+  return print_batch_summary(context.args, kRmRecursiveLabel, std::move(data), *report);
 }
 
 ListingManifestItem object_manifest_item(const RmContext& context, const std::string& key) {
@@ -169,7 +166,7 @@ CommandResult delete_planned(const RmContext& context, ScanSpinner& spinner) {
     return platform::Unexpected(finished.error());
   }
   if (auto reason = run.endpoint.reason()) return platform::Unexpected(std::move(*reason));
-  return print_batch_summary(context.args, kRecursiveLabel,
+  return print_batch_summary(context.args, kRmRecursiveLabel,
                              batch_summary_data(context.settings.target, planned, *report, context.settings.report_path,
                                                 context.settings.manifest_path),
                              *report);

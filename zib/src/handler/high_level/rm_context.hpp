@@ -13,8 +13,14 @@
 #include "agent/command_set_kind.hpp"
 #include "zib/src/handler/targets/targets.hpp"
 #include "zib/src/handler/high_level/item_batch.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 
 namespace zib::jovzib::handler {
+
+// The labels of rm's requests, reports and results: the command, and the
+// deletes of a recursive run.
+inline constexpr RegistryCommandLabel kRmLabel{"rm"};
+inline constexpr RegistryCommandLabel kRmRecursiveLabel{"rm recursive"};
 
 // How a recursive rm deletes: children before their directory objects
 // (HNS), one recursive request for the directory (HNS), or the listed

@@ -5,6 +5,7 @@
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/batch/batch_progress.hpp"
 #include "zib/src/handler/listing/listing.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 #include "zib/src/handler/targets/targets.hpp"
 #include "zib/src/handler/high_level/item_batch.hpp"
 #include "zib/src/handler/high_level/recursive_listing.hpp"
@@ -34,7 +35,7 @@ HandlerResult<void> start_object_delete(RmDeleteRun& run, ItemSet& items, const 
       return outcome;
     }
     auto deleted =
-        domain::execute_object_request(client, "jov-zib rm recursive", "DELETE", bucket, key, {}, {}, std::nullopt);
+        domain::execute_object_request(client, kRmRecursiveLabel, "DELETE", bucket, key, {}, {}, std::nullopt);
     if (!deleted) {
       endpoint.note(deleted.error());
       outcome.result = platform::Unexpected(deleted.error());
@@ -133,9 +134,9 @@ HandlerResult<void> rm_delete_keys(RmDeleteRun& run, std::vector<std::string> ke
 }
 
 HandlerResult<int> rm_recursive_streaming(const RmContext& context) {
-  auto spinner = new_items_spinner(context.args.run, context.settings.progress, "jov-zib rm",
+  auto spinner = new_items_spinner(context.args.run, context.settings.progress, std::string(kRmLabel),
                                    handler_common::stderr_progress_target(context.args.no_color));
-  auto report = BatchReport::create(0, context.settings.report_path, "jov-zib rm", context.rm.report_failures_only,
+  auto report = BatchReport::create(0, context.settings.report_path, kRmLabel, context.rm.report_failures_only,
                                     nullptr, context.command_set);
   if (!report) return platform::Unexpected(report.error());
   RmDeleteRun run{context, *report, spinner};
@@ -146,7 +147,7 @@ HandlerResult<int> rm_recursive_streaming(const RmContext& context) {
   if (deleted && context.rm.include_uploads && !run.endpoint.unreachable()) {
     aborted = rm_abort_incomplete_uploads(context, *report);
   }
-  if (auto finished = report->finish(context.settings.report_path, "jov-zib rm", context.rm.report_failures_only,
+  if (auto finished = report->finish(context.settings.report_path, kRmLabel, context.rm.report_failures_only,
                                      context.command_set);
       !finished) {
     return platform::Unexpected(finished.error());
@@ -155,7 +156,7 @@ HandlerResult<int> rm_recursive_streaming(const RmContext& context) {
   if (!deleted) return platform::Unexpected(deleted.error());
   if (!aborted) return platform::Unexpected(aborted.error());
   return print_batch_summary(
-      context.args, "jov-zib rm recursive",
+      context.args, kRmRecursiveLabel,
       batch_summary_data(context.settings.target, run.planned, *report, context.settings.report_path, std::nullopt),
       *report);
 }

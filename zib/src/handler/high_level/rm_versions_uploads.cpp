@@ -25,7 +25,7 @@ namespace {
 using agent::CliError;
 using domain::VersionEntry;
 
-constexpr std::string_view kVersionsLabel = "jov-zib rm all-versions";
+constexpr RegistryCommandLabel kVersionsLabel{"rm all-versions"};
 
 struct VersionLevel {
   std::string prefix;
@@ -212,7 +212,7 @@ HandlerResult<void> rm_abort_incomplete_uploads(const RmContext& context, BatchR
   const std::string query_key(upload_id_query_key(context.command_set));
   for (const auto& upload : *uploads) {
     auto aborted = domain::execute_object_request(
-        context.client, "jov-zib rm abort-upload", "DELETE", context.settings.bucket, upload.key,
+        context.client, registry_command("rm abort-upload"), "DELETE", context.settings.bucket, upload.key,
         upload_id_query(upload.upload_id, context.command_set), {}, std::nullopt);
     ItemOutcome outcome{
         object_display_path(context.settings.bucket, upload.key) + "?" + query_key + "=" + upload.upload_id, {}};

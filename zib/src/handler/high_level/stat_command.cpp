@@ -21,8 +21,8 @@ CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRun
   }
   infra::QueryMap query;
   if (stat.version_id) query["versionId"] = *stat.version_id;
-  auto head = domain::execute_object_request(client, "jov-zib stat", "HEAD", uri->bucket, *uri->key, query, {},
-                                             std::nullopt);
+  auto head = domain::execute_object_request(client, registry_command("stat"), "HEAD", uri->bucket, *uri->key, query,
+                                             {}, std::nullopt);
   if (!head) return platform::Unexpected(head.error());
   return print_envelope(args, *head);
 }

@@ -51,8 +51,8 @@ namespace fs = std::filesystem;
 using agent::CliError;
 using platform::Unexpected;
 
-constexpr std::string_view kSyncLabel = "jov-zib sync";
-constexpr std::string_view kDeleteExtraLabel = "jov-zib sync delete-extra";
+constexpr RegistryCommandLabel kSyncLabel{"sync"};
+constexpr RegistryCommandLabel kDeleteExtraLabel{"sync delete-extra"};
 
 struct SyncCounts {
   std::uint64_t copied = 0;
@@ -243,7 +243,7 @@ std::uint64_t delete_extras(const SyncRun& run, std::vector<TransferManifestItem
 HandlerResult<BatchReport> open_sync_report(const SyncRun& run, const CompactTransferItems& items,
                                             const std::vector<TransferManifestItem>& extras,
                                             const std::vector<SkippedLink>& links) {
-  auto plan = PlannedManifest::open(run.manifest_path, kSyncLabel, run.runtime.surface);
+  auto plan = PlannedManifest::open(run.manifest_path, kSyncLabel, run.runtime.command_set);
   if (!plan) return Unexpected(std::move(plan).error());
   auto cursor = items.cursor();
   for (TransferItem item; cursor.next(item);) {
@@ -259,7 +259,7 @@ HandlerResult<BatchReport> open_sync_report(const SyncRun& run, const CompactTra
   }
   if (auto finished = plan->finish(); !finished) return Unexpected(std::move(finished).error());
   return BatchReport::create_for_plan(plan->item_count(), run.report_path, kSyncLabel, run.sync.report_failures_only,
-                                      plan->take_actions(), run.runtime.surface);
+                                      plan->take_actions(), run.runtime.command_set);
 }
 
 // Starts the out-of-date items (up to date ones are skipped rows) and
@@ -365,7 +365,7 @@ HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
   }
   auto report = open_sync_report(run, *items, extras, {});
   if (!report) return Unexpected(std::move(report).error());
-  BatchProgress progress = new_batch_progress(run.runtime.surface, kSyncLabel, run.sync.source, run.sync.destination, run.report_path,
+  BatchProgress progress = new_batch_progress(run.runtime.command_set, kSyncLabel, run.sync.source, run.sync.destination, run.report_path,
                                               run.manifest_path, *items, run.settings, false, run.show);
   SyncCounts counts;
   auto copied = copy_out_of_date(run, std::move(*items), index ? &*index : nullptr, *report, progress, counts,
@@ -378,7 +378,7 @@ HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
       run, std::move(extras), *report,
       set_command(run.args.run, "sync delete-extra [{bar:30.red/blue}] {pos}/{len} ({per_sec}, ETA {eta})"),
       batch_limit(run));
-  if (auto finished = report->finish(run.report_path, kSyncLabel, run.sync.report_failures_only, run.runtime.surface);
+  if (auto finished = report->finish(run.report_path, kSyncLabel, run.sync.report_failures_only, run.runtime.command_set);
       !finished) {
     return Unexpected(std::move(finished).error());
   }
@@ -457,7 +457,7 @@ CommandResult handle_sync_upload(const SyncRun& run) {
   spinner.finish(planned->items.size() + extras.size(), "item(s)");
   auto report = open_sync_report(run, planned->items, extras, planned->links);
   if (!report) return Unexpected(std::move(report).error());
-  BatchProgress progress = new_batch_progress(run.runtime.surface, kSyncLabel, run.sync.source, run.sync.destination, run.report_path,
+  BatchProgress progress = new_batch_progress(run.runtime.command_set, kSyncLabel, run.sync.source, run.sync.destination, run.report_path,
                                               run.manifest_path, planned->items, run.settings, false, run.show);
   record_skipped_links(*report, planned->links);
   SyncCounts counts;
@@ -472,7 +472,7 @@ CommandResult handle_sync_upload(const SyncRun& run) {
   counts.deleted = delete_extras(
       run, std::move(extras), *report,
       set_command(run.args.run, "sync --delete [{bar:30.red/blue}] {pos}/{len} ({per_sec}, ETA {eta})"), 1);
-  if (auto finished = report->finish(run.report_path, kSyncLabel, run.sync.report_failures_only, run.runtime.surface);
+  if (auto finished = report->finish(run.report_path, kSyncLabel, run.sync.report_failures_only, run.runtime.command_set);
       !finished) {
     return Unexpected(std::move(finished).error());
   }
@@ -525,7 +525,7 @@ CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRun
   auto options = upload_options_of(sync);
   if (!options) return Unexpected(std::move(options).error());
   if (auto refused = reject_internal_upload_storage_class(kSyncLabel, sync.source, sync.destination,
-                                                          sync.storage_class.has_value(), runtime.surface);
+                                                          sync.storage_class.has_value(), runtime.command_set);
       !refused) {
     return Unexpected(std::move(refused).error());
   }

@@ -22,7 +22,7 @@ transfer::TransferItemSettings item_settings(const UploadOptions& options,
                                              bool checkpoint, const std::optional<std::string>& checkpoint_dir,
                                              const agent::GlobalArgs& args, bool progress_on) {
   transfer::TransferItemSettings item;
-  item.surface = args.run.set;
+  item.command_set = args.run.set;
   item.options = options;
   item.overwrite = settings.overwrite_strategy;
   item.checkpoint = checkpoint;
@@ -73,10 +73,10 @@ HandlerResult<UploadOptions> upload_options_of(const cli::TransferFields& fields
 
 HandlerResult<BatchPaths> resolve_batch_paths(const ZibRuntime& runtime, const cli::TransferFields& fields,
                                               std::string_view label) {
-  auto report = resolve_batch_report_path(runtime.profile, fields.report_path, label, runtime.surface);
+  auto report = resolve_batch_report_path(runtime.profile, fields.report_path, label, runtime.command_set);
   if (!report) return Unexpected(std::move(report).error());
   auto manifest = resolve_manifest_path(runtime.profile, fields.manifest_path, fields.no_manifest, label,
-                                        runtime.surface);
+                                        runtime.command_set);
   if (!manifest) return Unexpected(std::move(manifest).error());
   return BatchPaths{std::move(*report), std::move(*manifest)};
 }

@@ -77,7 +77,7 @@ DoctorCheck profile_check(const agent::GlobalArgs& args, const ZibRuntime& runti
        {"has_psm", has_psm},
        {"effective", infra::describe_text_settings(effective_runtime_profile(runtime, args.profile),
                                                    {"region", "endpoint", "control_endpoint"},
-                                                   zib_setting_origins(args, runtime.surface))}});
+                                                   zib_setting_origins(args, runtime.command_set))}});
 }
 
 // Secrets and tokens are reported as present or absent, nothing of their text.

@@ -1,5 +1,6 @@
 #include "zib/src/handler/multipart/step_groups.hpp"
 #include "zib/src/handler/object/object_actions.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 #include "zib/src/handler/targets/request_input.hpp"
 
 namespace zib::jovzib::steps {
@@ -145,7 +146,7 @@ Result<ObjectCall> turbo_call(std::string_view action, const ActionArgs& a, std:
     auto bucket = a.bucket_target().require();
     if (!bucket) return Unexpected(std::move(bucket).error());
     ObjectCall call;
-    call.label = "jov-zib turbo list";
+    call.label = handler::registry_command("turbo list");
     call.method = cli::entry_request("turbo", "list").method;
     call.bucket = std::move(*bucket);
     call.key = *key;

@@ -6,6 +6,8 @@
 #include "zib/src/handler/group_docs/group_docs.hpp"
 #include "zib/src/handler/multipart/step_groups.hpp"
 #include "zib/src/handler/object/object_send.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
+#include "zib/src/handler/targets/given_options.hpp"
 #include "zib/src/handler/targets/request_input.hpp"
 
 namespace zib::jovzib::steps {
@@ -64,21 +66,18 @@ Result<agent::Envelope> list_uploads(const infra::ZibClient& client, const cli::
     pagination.next_marker = page->value.next_upload_id_marker;
   }
   pagination.total_returned = page->value.uploads.size();
-  return agent::Envelope::success("jov-zib multipart list", domain::to_json(page->value))
+  return agent::Envelope::success(handler::registry_command("multipart list"), domain::to_json(page->value))
       .with_request_id(page->request_id)
       .with_pagination(pagination);
-}
-
-std::optional<std::string> given_text(const cli::ActionArgs& options, std::string_view id) {
-  return options.has_field(id) ? options.text(id) : std::nullopt;
 }
 
 // What the guard names: the object of the step, as far as its options can
 // be read before its call is built (a script is refused before its target
 // is checked).
 std::string guard_target(const cli::ActionArgs& options) {
-  const std::optional<std::string> uri = given_text(options, "uri");
-  auto target = handler::parse_object_target(uri, given_text(options, "bucket"), given_text(options, "key"));
+  const std::optional<std::string> uri = handler::given_text(options, "uri");
+  auto target =
+      handler::parse_object_target(uri, handler::given_text(options, "bucket"), handler::given_text(options, "key"));
   if (target) return "zib://" + target->bucket + "/" + target->key;
   return uri.value_or("");
 }

@@ -3,6 +3,7 @@
 
 #include "zib/src/handler/multipart/step_groups.hpp"
 #include "zib/src/handler/object/object_actions.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 
 namespace zib::jovzib::steps {
 namespace {
@@ -202,7 +203,7 @@ const StepActionRow* find_step_action(StepGroup group, std::string_view name) {
 std::string_view step_group_name(StepGroup group) { return group == StepGroup::Multipart ? "multipart" : "turbo"; }
 
 std::string step_group_label(StepGroup group) {
-  return group == StepGroup::Multipart ? "jov-zib multipart" : "jov-zib turbo";
+  return handler::registry_command(step_group_name(group));
 }
 
 std::vector<agent::CommandParameter> step_action_parameters(StepGroup group, std::string_view name) {

@@ -9,6 +9,7 @@
 #include "platform/fs/read_file.hpp"
 #include "platform/http/http_client.hpp"
 #include "platform/time/format.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 #include "zib/src/handler/targets/request_input.hpp"
 
 namespace zib::jovzib::object {
@@ -139,7 +140,7 @@ std::string form_file_name(std::string_view body_text) {
 
 Result<agent::Envelope> run_form_upload(const infra::ZibClient& client, const cli::ActionArgs& args,
                                         std::istream& stdin_stream) {
-  const std::string label = "jov-zib object form-upload";
+  const std::string label = handler::registry_command("object form-upload");
   auto target = handler::parse_object_target(args.text("uri"), args.text("bucket"), args.text("key"));
   if (!target) return Unexpected(std::move(target).error());
   const auto body_text = args.text("body");

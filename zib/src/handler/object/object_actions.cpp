@@ -4,6 +4,7 @@
 #include <array>
 
 #include "zib/src/cli/low_level/row_naming.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 #include "zib/src/handler/targets/request_input.hpp"
 
 namespace zib::jovzib::object {
@@ -415,7 +416,7 @@ const ObjectActionRow* find_object_action(std::string_view name) {
   return found == kActions.end() ? nullptr : &*found;
 }
 
-std::string object_action_label(std::string_view name) { return "jov-zib object " + std::string(name); }
+std::string object_action_label(std::string_view name) { return handler::registry_command("object", name); }
 
 std::vector<agent::CommandParameter> parameters_of(std::span<const ParameterRow> rows, std::string_view action) {
   std::vector<agent::CommandParameter> out;
@@ -472,7 +473,7 @@ nlohmann::json describe_object_group() {
     subcommands.push_back(
         {{"name", name}, {"api", request.api}, {"risk_level", agent::risk_level_name(request.risk)}});
   }
-  return {{"command", "jov-zib object"},
+  return {{"command", handler::registry_command("object")},
           {"kind", "command_group"},
           {"layer", "low_level"},
           {"description", cli::core_group_description("object")},

@@ -6,6 +6,7 @@
 #include "platform/text/ascii_case.hpp"
 #include "agent/command_set_kind.hpp"
 #include "zib/src/handler/object/object_actions.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 #include "zib/src/handler/targets/request_input.hpp"
 
 namespace zib::jovzib::object {
@@ -24,7 +25,7 @@ std::optional<std::string> decimal(std::optional<std::uint64_t> value) {
 // builder of each action fills the rest.
 ObjectCall call_of(std::string_view action, Scope scope) {
   ObjectCall call;
-  call.label = "jov-zib object " + std::string(action);
+  call.label = handler::registry_command("object", action);
   call.method = cli::entry_request("object", action).method;
   call.scope = scope;
   // Of the object's attributes only its tags are a document the user wrote
@@ -89,7 +90,7 @@ using Builder = std::function<Result<void>(ObjectCall&, const ActionArgs&, std::
 
 Result<void> build_upload(ObjectCall& call, const ActionArgs& a, std::istream& in) {
   if (auto ok = resolve_object(call, a); !ok) return ok;
-  if (auto ok = check_upload_storage_class(call.surface, call.label, a.text("storage_class")); !ok) return ok;
+  if (auto ok = check_upload_storage_class(call.command_set, call.label, a.text("storage_class")); !ok) return ok;
   if (!a.text("body")) return Unexpected(CliError::validation("`--body` is required for object upload"));
   call.headers = object_write_headers(a.text("content_type"), a.text("storage_class"), a.text("meta"),
                                       a.text("net_speed_test"));
@@ -441,23 +442,23 @@ const std::map<std::string_view, ActionBuilder>& builders() {
 
 }  // namespace
 
-Result<ObjectCall> build_object_call(agent::CommandSetKind surface, std::string_view action, const ActionArgs& args,
+Result<ObjectCall> build_object_call(agent::CommandSetKind command_set, std::string_view action, const ActionArgs& args,
                                      std::istream& stdin_stream) {
   const auto found = builders().find(action);
   if (found == builders().end()) {
     return Unexpected(CliError::validation("unknown object action '" + std::string(action) + "'"));
   }
   ObjectCall call = call_of(action, found->second.scope);
-  call.surface = surface;
+  call.command_set = command_set;
   if (auto built = found->second.build(call, args, stdin_stream); !built) {
     return Unexpected(std::move(built).error());
   }
   return call;
 }
 
-Result<void> check_upload_storage_class(agent::CommandSetKind surface, std::string_view label,
+Result<void> check_upload_storage_class(agent::CommandSetKind command_set, std::string_view label,
                                         const std::optional<std::string>& storage_class) {
-  if (!storage_class || surface != agent::CommandSetKind::Compatibility) return {};
+  if (!storage_class || command_set != agent::CommandSetKind::Compatibility) return {};
   return Unexpected(CliError::validation(
       std::string(label) +
       ": QavrZIB upload does not support --storage-class; PutObject/CreateMultipartUpload ignores "

@@ -14,12 +14,12 @@
 namespace zib::jovzib::object {
 
 // Every action but list, list-versions and form-upload, which have calls
-// of their own, on the run's surface. `stdin_stream` feeds a `--body -`.
-Result<ObjectCall> build_object_call(agent::CommandSetKind surface, std::string_view action,
+// of their own, on the run's set. `stdin_stream` feeds a `--body -`.
+Result<ObjectCall> build_object_call(agent::CommandSetKind command_set, std::string_view action,
                                      const cli::ActionArgs& args, std::istream& stdin_stream);
 
-// The internal surface refuses a storage class on object creation.
-Result<void> check_upload_storage_class(agent::CommandSetKind surface, std::string_view label,
+// The internal set refuses a storage class on object creation.
+Result<void> check_upload_storage_class(agent::CommandSetKind command_set, std::string_view label,
                                         const std::optional<std::string>& storage_class);
 
 // "COMPLIANCE" after trimming and upper-casing, else a validation error.

@@ -4,6 +4,7 @@
 #include "zib/src/domain/object/list_records.hpp"
 #include "zib/src/domain/object/listing_pagers.hpp"
 #include "zib/src/domain/object/version_records.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 
 namespace zib::jovzib::object {
 namespace {
@@ -30,7 +31,7 @@ Result<agent::Envelope> list_objects(const infra::ZibClient& client, const cli::
   agent::Pagination pagination;
   if (page->value.is_truncated) pagination.next_token = page->value.next_continuation_token;
   pagination.total_returned = page->value.contents.size();
-  return agent::Envelope::success("jov-zib object list", domain::to_json(page->value))
+  return agent::Envelope::success(handler::registry_command("object list"), domain::to_json(page->value))
       .with_request_id(page->request_id)
       .with_pagination(pagination);
 }
@@ -47,7 +48,7 @@ Result<agent::Envelope> list_object_versions(const infra::ZibClient& client, con
   agent::Pagination pagination;
   if (page->value.is_truncated) pagination.next_token = page->value.next_key_marker;
   pagination.total_returned = page->value.versions.size() + page->value.delete_markers.size();
-  return agent::Envelope::success("jov-zib object list-versions", domain::to_json(page->value))
+  return agent::Envelope::success(handler::registry_command("object list-versions"), domain::to_json(page->value))
       .with_request_id(page->request_id)
       .with_pagination(pagination);
 }

@@ -71,9 +71,9 @@ struct ObjectCall {
   // False for a write that a 5xx answer may already have applied (an
   // append): it is sent again only after a 429 or a failed connection.
   bool resend_after_server_error = true;
-  // The surface the call is built for (the internal one refuses a storage
+  // The set the call is built for (the internal one refuses a storage
   // class on object creation).
-  agent::CommandSetKind surface = agent::CommandSetKind::Compatibility;
+  agent::CommandSetKind command_set = agent::CommandSetKind::Compatibility;
   // How the answer's body keys are printed: as sent for the tag set the
   // user wrote, snake_case for the service's own records.
   domain::BodyKeys answer_keys = domain::BodyKeys::SnakeCase;

@@ -88,20 +88,6 @@ std::string derive_command_label(std::span<const std::string> process_args) {
   return label_of(words, words.size());
 }
 
-std::string registry_command(std::string_view words) {
-  std::string command(kObjectStorageSetWord);
-  command += ' ';
-  command += words;
-  return command;
-}
-
-std::string registry_command(std::string_view group, std::string_view action) {
-  std::string command = registry_command(group);
-  command += ' ';
-  command += action;
-  return command;
-}
-
 std::string display_command_label(std::string_view label, agent::CommandSetKind set) {
   return agent::command_label_for_binary(set == agent::CommandSetKind::Compatibility, label);
 }
@@ -113,15 +99,6 @@ std::string current_display_command(const agent::RunContext& run, std::string_vi
 std::string set_command(const agent::RunContext& run, std::string_view words) {
   return current_display_command(run, registry_command(words));
 }
-
-std::string_view command_words(std::string_view label) {
-  if (label.starts_with(kObjectStorageSetWord) && label.substr(kObjectStorageSetWord.size()).starts_with(' ')) {
-    return label.substr(kObjectStorageSetWord.size() + 1);
-  }
-  return label;
-}
-
-bool is_registry_command(std::string_view text) { return command_words(text).size() != text.size(); }
 
 bool set_has_command(const agent::RunContext& run, std::string_view words) {
   if (run.set != agent::CommandSetKind::Compatibility) return true;

@@ -3,7 +3,6 @@
 // The command label a wrapped result carries, derived from the words of the
 // program's argument list, and the running set's names of its commands.
 
-#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "agent/command_set_kind.hpp"
 #include "agent/run_context.hpp"
+#include "zib/src/registry/registry_command.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -18,33 +18,10 @@ namespace zib::jovzib::handler {
 inline constexpr std::string_view kObjectStorageSetWord = agent::kObjectStorageWord;
 
 // A command as the registry writes it, and as the code labels its requests,
-// results and reports: the object-storage set's word, a blank and the
-// command's words ("ls" gives "jov-zib ls", "bucket", "delete" gives
-// "jov-zib bucket delete"). The registry's lookups are keyed on it; output
-// shows it in the running set's word (display_command_label).
-std::string registry_command(std::string_view words);
-std::string registry_command(std::string_view group, std::string_view action);
-
-// registry_command of words known when the program is built, for the
-// labels a file names once: RegistryCommandLabel{"cp"} reads "jov-zib cp".
-template <std::size_t N>
-class RegistryCommandLabel {
- public:
-  consteval RegistryCommandLabel(const char (&words)[N]) {
-    std::size_t at = 0;
-    for (const char c : kObjectStorageSetWord) text_[at++] = c;
-    text_[at++] = ' ';
-    for (std::size_t i = 0; i + 1 < N; ++i) text_[at++] = words[i];
-  }
-  constexpr operator std::string_view() const noexcept { return {text_, kSize}; }
-  friend constexpr bool operator==(const RegistryCommandLabel& label, std::string_view text) noexcept {
-    return std::string_view(label) == text;
-  }
-
- private:
-  static constexpr std::size_t kSize = kObjectStorageSetWord.size() + N;  // the blank takes the NUL's place
-  char text_[kSize]{};
-};
+// results and reports (registry/registry_command); output shows it in the
+// running set's word (display_command_label).
+using registry::registry_command;
+using registry::RegistryCommandLabel;
 
 // The label of the command that `process_args` (the program path first)
 // runs. The words start after the program path when its file stem is
@@ -67,13 +44,11 @@ std::string current_display_command(const agent::RunContext& run, std::string_vi
 // does. Every message a run prints about its command names it so.
 std::string set_command(const agent::RunContext& run, std::string_view words);
 
-// The words of a label without the set word: "sync" of "jov-zib sync",
-// "object head" of "jov-zib object head". The code tells its commands
-// apart by these words, whichever set runs them.
-std::string_view command_words(std::string_view label);
-// Whether `text` begins with the set word and a blank, as registry_command
-// writes a command.
-bool is_registry_command(std::string_view text);
+// The words of a label without the set word ("sync" of "jov-zib sync"),
+// by which the code tells its commands apart whichever set runs them, and
+// whether a text is a command so written.
+using registry::command_words;
+using registry::is_registry_command;
 
 // Whether the running set has the command `words` ("ls", "bucket list"):
 // the object-storage set has every command of its registry, the

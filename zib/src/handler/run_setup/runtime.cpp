@@ -202,7 +202,7 @@ RuntimeResult<ZibRuntime> build_runtime(const agent::GlobalArgs& args, agent::Co
   runtime.profile = std::move(merged);
   runtime.auth_mode = auth.mode;
   runtime.auth_mode_source = auth.source;
-  runtime.surface = command_set;
+  runtime.command_set = command_set;
   runtime.layers = std::move(layers);
   runtime.resolved = std::move(shown);
   if (unified) runtime.credential_provider = providers(args.profile);
@@ -222,7 +222,7 @@ RuntimeResult<ClientHandle> client_for_auth_mode(const ZibRuntime& runtime, std:
   const bool unified = runtime.auth_mode == ZibAuthMode::Unified;
   // The client is shaped for the set the runtime was built for.
   agent::RunContext run = args.run;
-  run.set = runtime.surface;
+  run.set = runtime.command_set;
   if (unified && runtime.credential_provider) {
     return infra::ZibClient::with_unified_credentials(profile, service, run, args.request_trace,
                                                       *runtime.credential_provider);
@@ -265,16 +265,16 @@ std::optional<std::string> signing_sources_note(const ZibRuntime& runtime, const
   if (profile.region && profile.region != runtime.profile.region) {
     signed_with.region = agent::SourcedText{*profile.region, agent::ValueSource::Option};
   }
-  return infra::signing_sources_note(signed_with, zib_setting_origins(args, runtime.surface));
+  return infra::signing_sources_note(signed_with, zib_setting_origins(args, runtime.command_set));
 }
 
 }  // namespace
 
 agent::EffectiveProfile effective_runtime_profile(const ZibRuntime& runtime, const std::string& profile_name) {
   agent::EffectiveProfile shown =
-      runtime.resolved ? *runtime.resolved : unresolved_profile(profile_name, runtime.surface);
+      runtime.resolved ? *runtime.resolved : unresolved_profile(profile_name, runtime.command_set);
   shown = infra::trace_effective_profile(std::move(shown), runtime.layers, runtime.profile);
-  if (runtime.surface == agent::CommandSetKind::ObjectStorage) {
+  if (runtime.command_set == agent::CommandSetKind::ObjectStorage) {
     shown.auth_mode = agent::SourcedText{runtime.auth_mode == ZibAuthMode::Unified ? "unified" : "aksk",
                                          auth_mode_value_source(runtime.auth_mode_source)};
   }

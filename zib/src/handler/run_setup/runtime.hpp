@@ -55,7 +55,7 @@ struct ZibRuntime {
   std::optional<infra::UnifiedCredentialLookup> credential_provider;
   ZibAuthMode auth_mode = ZibAuthMode::Aksk;
   AuthModeSource auth_mode_source = AuthModeSource::Default;
-  agent::CommandSetKind surface = agent::CommandSetKind::Compatibility;
+  agent::CommandSetKind command_set = agent::CommandSetKind::Compatibility;
   // The bandwidth limiter of a transfer command; every client made here
   // shares it. None without --bandwidth-limit.
   std::shared_ptr<platform::RateLimiter> bandwidth;

@@ -18,7 +18,7 @@ namespace zib::jovzib::handler::transfer {
 struct TransferItemSettings {
   // The set the requests are shaped for (query names, copy form,
   // checkpoint folder).
-  agent::CommandSetKind surface = agent::CommandSetKind::Compatibility;
+  agent::CommandSetKind command_set = agent::CommandSetKind::Compatibility;
   UploadOptions options;
   handler_common::OverwriteStrategy overwrite = handler_common::OverwriteStrategy::Force;
   bool checkpoint = false;

@@ -36,7 +36,7 @@ HandlerResult<bool> destination_is_current(const infra::ZibClient& client, const
 
 HandlerResult<platform::HttpHeaders> copy_headers(const CopyItem& item) {
   platform::HttpHeaders headers = build_upload_headers(item.settings.options, true);
-  auto source = copy_source_header_value(item.source_bucket, item.source_key, item.settings.surface);
+  auto source = copy_source_header_value(item.source_bucket, item.source_key, item.settings.command_set);
   if (!source) return Unexpected(std::move(source).error());
   headers.set("x-zib-copy-source", *source);
   if (item.settings.overwrite == handler_common::OverwriteStrategy::NoClobber) headers.set("if-none-match", "*");
@@ -47,7 +47,7 @@ HandlerResult<CopyResult> single_copy(const infra::ZibClient& client, const Copy
   auto headers = copy_headers(item);
   if (!headers) return Unexpected(std::move(headers).error());
   headers->set("x-zib-copy-source-if-match", etag);
-  const auto target = copy_object_query(item.settings.surface);
+  const auto target = copy_object_query(item.settings.command_set);
   auto copied = domain::execute_object_request(client, registry_command("cp copy"), target.method, item.bucket, item.key,
                                                target.query, *headers, std::nullopt);
   if (!copied) return Unexpected(std::move(copied).error());
@@ -61,7 +61,7 @@ HandlerResult<domain::CompletedPart> copy_one_part(const infra::ZibClient& clien
                                                    const handler_common::RangePart& range) {
   auto headers = part_copy_headers(item, etag, range);
   if (!headers) return Unexpected(std::move(headers).error());
-  const auto command_set = item.settings.surface;
+  const auto command_set = item.settings.command_set;
   const QueryMap query = command_set == agent::CommandSetKind::Compatibility
                              ? build_upload_part_copy_query(upload_id, range.number, range.offset, range.length,
                                                             command_set)
@@ -137,17 +137,17 @@ HandlerResult<void> check_same_region(const infra::ZibClient& client, std::strin
 
 HandlerResult<platform::HttpHeaders> part_copy_headers(const CopyItem& item, std::string_view etag,
                                                        const handler_common::RangePart& range) {
-  auto source = copy_source_header_value(item.source_bucket, item.source_key, item.settings.surface);
+  auto source = copy_source_header_value(item.source_bucket, item.source_key, item.settings.command_set);
   if (!source) return Unexpected(std::move(source).error());
   platform::HttpHeaders headers{{"x-zib-copy-source", *source}, {"x-zib-copy-source-if-match", std::string(etag)}};
-  if (item.settings.surface != agent::CommandSetKind::Compatibility) {
+  if (item.settings.command_set != agent::CommandSetKind::Compatibility) {
     headers.set("x-zib-copy-source-range", range_header_value(range.offset, range.length));
   }
   return headers;
 }
 
 HandlerResult<CopyResult> copy_object_remote(const infra::ZibClient& client, const CopyItem& item) {
-  if (auto same = check_same_region(client, item.source_bucket, item.bucket, item.settings.surface); !same) {
+  if (auto same = check_same_region(client, item.source_bucket, item.bucket, item.settings.command_set); !same) {
     return Unexpected(std::move(same).error());
   }
   auto head = head_object_headers(client, item.source_bucket, item.source_key);

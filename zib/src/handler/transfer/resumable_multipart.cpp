@@ -311,7 +311,7 @@ MultipartJob multipart_job(const infra::ZibClient& client, const TransferItemSet
                                 upload_options_fingerprint(settings.options),
                                 settings.profile,
                                 client.service_endpoint()};
-  job.command_set = settings.surface;
+  job.command_set = settings.command_set;
   job.checkpoint_dir = settings.checkpoint_dir;
   job.create_headers = std::move(create_headers);
   job.concurrency = settings.multipart_concurrency;

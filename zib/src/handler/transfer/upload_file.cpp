@@ -88,7 +88,7 @@ HandlerResult<domain::CompletedPart> upload_one_part(const infra::ZibClient& cli
   auto hash = hashes.take(range);
   if (!hash) return Unexpected(std::move(hash).error());
   domain::ReplayableObjectRequest request{registry_command("cp multipart upload-part"), "PUT", item.bucket, item.key,
-                                          build_upload_part_query(upload_id, range.number, item.settings.surface),
+                                          build_upload_part_query(upload_id, range.number, item.settings.command_set),
                                           part_content_length_headers(range.length), *hash};
   auto sent = domain::execute_object_replayable_streaming_request(
       client, request, file_range_body(item.read_from, range.offset, range.length));

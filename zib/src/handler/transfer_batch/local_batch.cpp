@@ -91,12 +91,12 @@ PlanResult<BatchReport> open_batch(const ZibRuntime& runtime, std::string_view l
                                    const std::optional<std::string>& report_path,
                                    const std::optional<std::string>& manifest_path,
                                    bool failures_only) {
-  if (auto written = write_planned_transfer_manifest(manifest_path, label, plan, runtime.surface);
+  if (auto written = write_planned_transfer_manifest(manifest_path, label, plan, runtime.command_set);
       !written) {
     return Unexpected(std::move(written).error());
   }
   return BatchReport::create(plan.item_count, report_path, label, failures_only, &plan,
-                             runtime.surface);
+                             runtime.command_set);
 }
 
 // Records one local copy; true when it copied the file.
@@ -132,7 +132,7 @@ PlanResult<int> close_batch(const agent::GlobalArgs& args, const ZibRuntime& run
                             const std::optional<std::string>& report_path,
                             const std::optional<std::string>& manifest_path, bool failures_only,
                             const OutputTarget& output) {
-  if (auto finished = report.finish(report_path, label, failures_only, runtime.surface);
+  if (auto finished = report.finish(report_path, label, failures_only, runtime.command_set);
       !finished) {
     return Unexpected(std::move(finished).error());
   }
@@ -417,7 +417,7 @@ PlanResult<int> run_local_sync_batch(const agent::GlobalArgs& args, const ZibRun
     }
   }
   if (auto finished = report->finish(report_path, kSyncLabel, options.report_failures_only,
-                                     runtime.surface);
+                                     runtime.command_set);
       !finished) {
     return Unexpected(std::move(finished).error());
   }
@@ -442,10 +442,10 @@ PlanResult<int> run_local_sync_batch(const agent::GlobalArgs& args, const ZibRun
 PlanResult<int> run_local_sync_batch(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                      const cli::SyncArgs& options, LocalBatchIo io) {
   auto report_path =
-      resolve_batch_report_path(runtime.profile, options.report_path, kSyncLabel, runtime.surface);
+      resolve_batch_report_path(runtime.profile, options.report_path, kSyncLabel, runtime.command_set);
   if (!report_path) return Unexpected(std::move(report_path).error());
   auto manifest_path = resolve_manifest_path(runtime.profile, options.manifest_path,
-                                             options.no_manifest, kSyncLabel, runtime.surface);
+                                             options.no_manifest, kSyncLabel, runtime.command_set);
   if (!manifest_path) return Unexpected(std::move(manifest_path).error());
   return run_local_sync_batch(args, runtime, options, *report_path, *manifest_path, std::move(io));
 }

@@ -11,7 +11,7 @@ using platform::Unexpected;
 
 HandlerResult<void> stream_report(const RenameEnding& ending, BatchReport& report) {
   return report.finish(ending.report_path, kMvLabel, ending.options.report_failures_only,
-                       ending.runtime.surface);
+                       ending.runtime.command_set);
 }
 
 }  // namespace

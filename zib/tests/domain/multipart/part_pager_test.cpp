@@ -1,4 +1,4 @@
-// The part pager against the loopback fake object service, on both surfaces.
+// The part pager against the loopback fake object service, on both sets.
 
 #include <gtest/gtest.h>
 

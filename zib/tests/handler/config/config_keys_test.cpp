@@ -1,4 +1,4 @@
-// Key paths of `config set` on both surfaces.
+// Key paths of `config set` on both sets.
 
 #include <gtest/gtest.h>
 

@@ -41,7 +41,7 @@ struct ItemFeedFixture : ::testing::Test {
     agent::GlobalArgs args;
     args.run.set = agent::CommandSetKind::ObjectStorage;
     transfer::TransferItemSettings item;
-    item.surface = agent::CommandSetKind::ObjectStorage;
+    item.command_set = agent::CommandSetKind::ObjectStorage;
     item.checkpoint_dir = (temp / "checkpoints").string();
     const handler_common::TransferSettings settings;
     ItemFeed feed(PlannedBatch{args, *service.client, item, settings, 3},

@@ -319,7 +319,7 @@ TEST(TransferOutcomesE2e, APlainRerunTellsOfTheUploadAndCheckpointAnInterruptedR
 
 // Where the steps of a multipart transfer stand in the request log: the
 // create, the first ListParts (the upload id is "uploadId" on the public
-// surface, "uploadID" on the compatibility one) and the first part.
+// set, "uploadID" on the compatibility one) and the first part.
 struct MultipartSteps {
   std::optional<std::size_t> create;
   std::optional<std::size_t> list;

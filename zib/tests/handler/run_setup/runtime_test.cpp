@@ -60,7 +60,7 @@ TEST_F(RuntimeTest, DefaultProfileWithoutConfigIsEmptyAndTheClientReportsTheEndp
   ASSERT_TRUE(runtime) << agent::fmt_cli_error(runtime.error());
   EXPECT_EQ(runtime->profile, infra::Profile{});
   EXPECT_EQ(runtime->auth_mode, ZibAuthMode::Aksk);
-  EXPECT_EQ(runtime->surface, agent::CommandSetKind::ObjectStorage);
+  EXPECT_EQ(runtime->command_set, agent::CommandSetKind::ObjectStorage);
   EXPECT_FALSE(runtime->credential_provider);
   EXPECT_FALSE(runtime->client(args_, "zib"));
 }
@@ -118,7 +118,7 @@ TEST_F(RuntimeTest, AuthModeSourcesInOrder) {
   ASSERT_FALSE(bad);
   EXPECT_EQ(*bad.error().text(),
             "invalid jov-zib auth mode 'oauth' from ZIB_AUTH_MODE; expected aksk or unified");
-  EXPECT_TRUE(build(agent::CommandSetKind::Compatibility));  // the internal surface never reads it
+  EXPECT_TRUE(build(agent::CommandSetKind::Compatibility));  // the internal set never reads it
   args_.jov_zib_auth_mode = "aksk";
   EXPECT_EQ(build(agent::CommandSetKind::ObjectStorage)->auth_mode_source, AuthModeSource::CommandLine);
   EXPECT_EQ(parse_auth_mode(" Aksk", "x").value(), ZibAuthMode::Aksk);
@@ -133,7 +133,7 @@ TEST_F(RuntimeTest, DiscoveryOptionsNeedAServiceNameOnTheInternalSurface) {
             "QAVR_ZIB_PSM/[profile.zib].psm");
   set_env("QAVR_ZIB_PSM", "svc.zib");
   EXPECT_TRUE(build(agent::CommandSetKind::Compatibility));
-  EXPECT_TRUE(build(agent::CommandSetKind::ObjectStorage));  // not checked on the public surface
+  EXPECT_TRUE(build(agent::CommandSetKind::ObjectStorage));  // not checked on the public set
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST(CopySourceHeader, KeyIsEncodedAndControlCharactersRefusedWhereSentAsTheyAre
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().variant(), agent::CliErrorVariant::ValidationError);
   }
-  // The compatibility surface encodes every such byte instead.
+  // The compatibility set encodes every such byte instead.
   EXPECT_EQ(*copy_source_header_value("b", "a\tb", agent::CommandSetKind::Compatibility), "%2Fb%2Fa%2509b");
   EXPECT_EQ(*copy_source_header_value("b", "a\nb\x7f", agent::CommandSetKind::Compatibility), "%2Fb%2Fa%250Ab%257F");
   EXPECT_EQ(*copy_source_header_value("b", std::string("a\0b", 3), agent::CommandSetKind::Compatibility),

@@ -40,7 +40,7 @@ struct RemoteCopyFixture : ::testing::Test {
     item.source_key = "a-dir/object.bin";
     item.bucket = "dst";
     item.key = "copied.bin";
-    item.settings.surface = agent::CommandSetKind::ObjectStorage;
+    item.settings.command_set = agent::CommandSetKind::ObjectStorage;
     item.settings.checkpoint = checkpoint;
     item.settings.checkpoint_threshold = 0;
     item.settings.checkpoint_dir = (temp / "checkpoints").string();
@@ -109,7 +109,7 @@ TEST_F(RemoteCopyFixture, NoClobberKeepsAnExistingDestination) {
   EXPECT_EQ(service.fake.object("dst", "copied.bin"), "kept");
 }
 
-// A client of the fake as the compatibility surface builds it: V1
+// A client of the fake as the compatibility set builds it: V1
 // signatures over encoded paths, copies with the copy-source signature.
 std::unique_ptr<infra::ZibClient> v1_client(const testkit::FakeObjectService& fake) {
   infra::ZibClientSettings settings;
@@ -134,16 +134,16 @@ TEST_F(RemoteCopyFixture, SourceKeysWithBlanksPlusPercentAndUnicodeCopyTheRightO
   }
   const auto v1 = v1_client(service.fake);
   const struct {
-    const char* surface;
+    const char* command_set;
     bool multipart;
   } cases[] = {{"jov-zib", false}, {"jov-zib", true}, {"zib", false}, {"zib", true}};
   for (const auto& c : cases) {
-    const bool compatibility = std::string(c.surface) == "zib";
+    const bool compatibility = std::string(c.command_set) == "zib";
     for (const std::string& key : keys) {
-      SCOPED_TRACE(std::string(c.surface) + (c.multipart ? " multipart " : " single ") + key);
+      SCOPED_TRACE(std::string(c.command_set) + (c.multipart ? " multipart " : " single ") + key);
       service.fake.clear_log();
       CopyItem copy = item(c.multipart);
-      copy.settings.surface =
+      copy.settings.command_set =
           compatibility ? agent::CommandSetKind::Compatibility : agent::CommandSetKind::ObjectStorage;
       copy.source = "zib://src/" + key;
       copy.source_key = key;
@@ -154,7 +154,7 @@ TEST_F(RemoteCopyFixture, SourceKeysWithBlanksPlusPercentAndUnicodeCopyTheRightO
       ASSERT_TRUE(done) << (done ? "" : (done.error().text() ? *done.error().text() : "non-text error")) << refusals;
       EXPECT_EQ(done->multipart, c.multipart);
       EXPECT_TRUE(service.fake.object("dst", copy.key) == service.fake.object("src", key));
-      // Every copy request of the internal surface carried a valid
+      // Every copy request of the internal set carried a valid
       // copy-source signature.
       std::size_t signed_copies = 0;
       for (const auto& request : service.fake.requests()) {

@@ -39,7 +39,7 @@ struct UploadFixture : ::testing::Test {
     item.source = source().string();
     item.bucket = "bkt";
     item.key = "up/local.bin";
-    item.settings.surface = agent::CommandSetKind::ObjectStorage;
+    item.settings.command_set = agent::CommandSetKind::ObjectStorage;
     item.settings.checkpoint = checkpoint;
     item.settings.checkpoint_threshold = 0;
     item.settings.checkpoint_dir = (temp / "checkpoints").string();

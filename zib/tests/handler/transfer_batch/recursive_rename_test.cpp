@@ -33,7 +33,7 @@ TEST(RecursiveRename, Endings) {
   testkit::TempDir dir;
   agent::GlobalArgs args;
   ZibRuntime runtime;
-  runtime.surface = agent::CommandSetKind::ObjectStorage;
+  runtime.command_set = agent::CommandSetKind::ObjectStorage;
   cli::MvArgs options;
   options.source = "zib://bk/a";
   options.destination = "zib://bk/c/";
@@ -45,7 +45,7 @@ TEST(RecursiveRename, Endings) {
 
   std::ostringstream ok_out;
   auto ok_report =
-      BatchReport::create(1, report_path, "jov-zib mv", true, &plan, runtime.surface);
+      BatchReport::create(1, report_path, "jov-zib mv", true, &plan, runtime.command_set);
   ASSERT_TRUE(ok_report);
   const RenameEnding ok{args, runtime, options, moved, report_path, manifest_path,
                         OutputTarget{ok_out, {"jov-zib"}}};

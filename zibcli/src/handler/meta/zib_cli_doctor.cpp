@@ -74,7 +74,7 @@ DoctorCheckResult config_check(const agent::GlobalArgs& args) {
       {"env_prefix", "QAVR_ZIB"},
       {"effective", infra::describe_text_settings(jovzib::handler::effective_runtime_profile(*runtime, args.profile),
                                                   {"region", "endpoint", "psm", "idc", "cluster", "addr_family"},
-                                                  jovzib::handler::zib_setting_origins(args, runtime->surface))}};
+                                                  jovzib::handler::zib_setting_origins(args, runtime->command_set))}};
   return doctor_row("config", passed ? "passed" : "warning",
                     "zib-cli configuration is read from the zib profile "
                     "namespace and QAVR_ZIB_* "
