@@ -1,6 +1,5 @@
 #include "zib/src/handler/command/dry_run_notes.hpp"
 
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -22,8 +21,6 @@ bool discovers(std::string_view api) {
 }
 
 }  // namespace
-
-bool stderr_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 ProgressPlan plan_progress(const agent::GlobalArgs& args, bool profile_progress, bool progress,
                            bool no_progress, bool is_terminal) {

@@ -31,8 +31,6 @@ ProgressPlan plan_progress(const agent::GlobalArgs& args, bool profile_progress,
                            bool no_progress, bool stderr_is_terminal);
 ProgressPlan plan_list_echo(const agent::GlobalArgs& args, bool list_echo, bool no_list_echo,
                             bool stderr_is_terminal);
-// Whether standard error is a terminal now.
-bool stderr_is_terminal();
 PlanSummary plan_summary(const HighLevelCommandTraits& traits);
 std::map<std::string, std::string> plan_filters(const HighLevelCommandTraits& traits);
 std::vector<PlanPhase> plan_request_steps(const HighLevelCommandTraits& traits);

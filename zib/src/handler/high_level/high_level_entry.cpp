@@ -1,30 +1,30 @@
 #include "zib/src/handler/high_level/high_level_entry.hpp"
 
-#include "zib/src/registry/capability_rows.hpp"
-
 #include <limits>
 #include <ostream>
 #include <string>
 #include <type_traits>
 #include <variant>
 
+#include "agent/command_set_kind.hpp"
 #include "agent/envelope.hpp"
 #include "agent/plan_records.hpp"
+#include "handler_common/progress_decision.hpp"
 #include "zib/src/domain/object/listing_pagers.hpp"
 #include "zib/src/handler/command/command_description.hpp"
-#include "zib/src/handler/run_setup/command_label.hpp"
-#include "agent/command_set_kind.hpp"
 #include "zib/src/handler/command/dry_run_notes.hpp"
 #include "zib/src/handler/guard/critical_confirmation.hpp"
-#include "zib/src/handler/output/output.hpp"
-#include "zib/src/handler/run_setup/runtime.hpp"
-#include "zib/src/handler/targets/targets.hpp"
 #include "zib/src/handler/high_level/command_envelope.hpp"
 #include "zib/src/handler/high_level/dry_run_estimate.hpp"
-#include "zib/src/handler/high_level/high_level_dispatch.hpp"
 #include "zib/src/handler/high_level/high_level_commands.hpp"
+#include "zib/src/handler/high_level/high_level_dispatch.hpp"
 #include "zib/src/handler/high_level/recursive_listing.hpp"
 #include "zib/src/handler/high_level/rm_versions_uploads.hpp"
+#include "zib/src/handler/output/output.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
+#include "zib/src/handler/run_setup/runtime.hpp"
+#include "zib/src/handler/targets/targets.hpp"
+#include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/describe_metadata.hpp"
 
 namespace zib::jovzib::handler {
@@ -140,7 +140,7 @@ Result dry_run(const agent::GlobalArgs& args, const HighLevelCommandTraits& trai
   plan.destination = traits.destination;
   const bool batch = traits.execution_mode != "single" && !traits.execution_mode.empty();
   plan.batch = agent::BatchPlan{batch, std::string(traits.execution_mode), batch || traits.report_path.has_value()};
-  const bool terminal = stderr_is_terminal();
+  const bool terminal = handler_common::stderr_is_terminal();
   plan.list_echo = plan_list_echo(args, traits.list_echo, traits.no_list_echo, terminal);
   const bool profile_progress = !(profile.progress_enabled && !*profile.progress_enabled);
   plan.progress = plan_progress(args, profile_progress, traits.progress, traits.no_progress, terminal);

@@ -1,13 +1,16 @@
 // ls: every bucket, or one level of a bucket under a prefix, page by page
+
+
+
 // up to --max-keys.
 
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "agent/envelope.hpp"
 #include "handler_common/page_markers.hpp"
+#include "agent/output_format.hpp"
 #include "zib/src/domain/bucket/bucket_operations.hpp"
 #include "zib/src/domain/object/listing_pagers.hpp"
 #include "zib/src/handler/command/command_checks.hpp"
@@ -30,7 +33,7 @@ namespace {
 // objects and prefixes.
 bool tabular_output(const agent::GlobalArgs& args) {
   const agent::OutputFormat format =
-      args.output.value_or(::isatty(STDOUT_FILENO) ? agent::OutputFormat::Table : agent::OutputFormat::Json);
+      args.output.value_or(agent::default_output_format());
   return format == agent::OutputFormat::Table || format == agent::OutputFormat::Csv;
 }
 
