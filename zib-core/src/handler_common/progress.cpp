@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "handler_common/progress_decision.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/text/display_width.hpp"
 
@@ -59,7 +60,7 @@ std::size_t stderr_columns() {
 ProgressTarget stderr_progress_target(bool no_color) {
   const std::optional<std::string> no_color_env = platform::env::get("NO_COLOR");
   const bool color = !no_color && !(no_color_env && !no_color_env->empty());
-  const bool terminal = ::isatty(STDERR_FILENO) == 1;
+  const bool terminal = stderr_is_terminal();
   return ProgressTarget{write_stderr, stderr_columns, terminal, color, !terminal};
 }
 
