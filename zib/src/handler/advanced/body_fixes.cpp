@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/json/json_io.hpp"
 #include "platform/text/whitespace.hpp"
 #include "zib/src/handler/run_setup/command_label.hpp"
@@ -80,8 +82,6 @@ Result<void> validate_string_map_field(const json& object, std::string_view fiel
   }
   return {};
 }
-
-}  // namespace
 
 Result<json> parse_json_object_body(std::string_view body, std::string_view command) {
   json value;
@@ -204,6 +204,8 @@ Result<std::string> dataset_create_body(std::string_view body) {
   }
   return serialize_json_object_body(*object);
 }
+
+}  // namespace
 
 std::string data_process_template_tag(std::string_view body) {
   json value = json::parse(body.begin(), body.end(), nullptr, false);

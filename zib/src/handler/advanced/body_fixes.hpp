@@ -9,8 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "zib/src/handler/advanced/request_builder.hpp"
 
 namespace zib::jovzib::advanced {
@@ -19,16 +17,6 @@ namespace zib::jovzib::advanced {
 Result<std::string> advanced_body(const AdvancedAction& row, const GenericArgs& args,
                                   const std::optional<std::string>& region_fallback,
                                   std::string_view config);
-
-Result<nlohmann::json> parse_json_object_body(std::string_view body, std::string_view command);
-Result<std::string> serialize_json_object_body(const nlohmann::json& object);
-
-Result<std::string> accelerator_create_body(std::string_view body, const GenericArgs& args,
-                                            const std::optional<std::string>& region_fallback);
-Result<std::string> access_point_create_body(std::string_view body);
-Result<std::string> image_style_separator_body(std::string_view body);
-Result<std::string> data_process_template_body(std::string_view body);
-Result<std::string> dataset_create_body(std::string_view body);
 
 // The Tag of a fixed template body (empty when it has none).
 std::string data_process_template_tag(std::string_view body);
