@@ -179,6 +179,29 @@ Result<void> build_delete(ObjectCall& call, const ActionArgs& a, std::istream&) 
   return {};
 }
 
+// The delete list of comma-separated keys, or the JSON the text holds.
+Result<std::string> batch_delete_body(std::string_view keys) {
+  std::string_view lead = keys;
+  while (!lead.empty() && std::isspace(static_cast<unsigned char>(lead.front()))) lead.remove_prefix(1);
+  if (lead.starts_with('[') || lead.starts_with('{')) {
+    auto value = handler::read_json_input(keys);
+    if (!value) return Unexpected(std::move(value).error());
+    return value->dump();
+  }
+  nlohmann::json objects = nlohmann::json::array();
+  std::size_t start = 0;
+  while (start <= keys.size()) {
+    const auto comma = keys.find(',', start);
+    std::string_view piece = keys.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.front()))) piece.remove_prefix(1);
+    while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.back()))) piece.remove_suffix(1);
+    if (!piece.empty()) objects.push_back({{"Key", std::string(piece)}});
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return nlohmann::json{{"Objects", std::move(objects)}, {"Quiet", false}}.dump();
+}
+
 Result<void> build_batch_delete(ObjectCall& call, const ActionArgs& a, std::istream&) {
   if (auto ok = resolve_bucket(call, a); !ok) return ok;
   auto body = batch_delete_body(a.text("keys").value_or(""));
@@ -477,28 +500,6 @@ Result<std::string> normalize_object_retention_mode(std::string_view mode) {
     return Unexpected(CliError::validation("jov-zib object set-retention only supports --mode COMPLIANCE"));
   }
   return text;
-}
-
-Result<std::string> batch_delete_body(std::string_view keys) {
-  std::string_view lead = keys;
-  while (!lead.empty() && std::isspace(static_cast<unsigned char>(lead.front()))) lead.remove_prefix(1);
-  if (lead.starts_with('[') || lead.starts_with('{')) {
-    auto value = handler::read_json_input(keys);
-    if (!value) return Unexpected(std::move(value).error());
-    return value->dump();
-  }
-  nlohmann::json objects = nlohmann::json::array();
-  std::size_t start = 0;
-  while (start <= keys.size()) {
-    const auto comma = keys.find(',', start);
-    std::string_view piece = keys.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-    while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.front()))) piece.remove_prefix(1);
-    while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.back()))) piece.remove_suffix(1);
-    if (!piece.empty()) objects.push_back({{"Key", std::string(piece)}});
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
-  return nlohmann::json{{"Objects", std::move(objects)}, {"Quiet", false}}.dump();
 }
 
 }  // namespace zib::jovzib::object

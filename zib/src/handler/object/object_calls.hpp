@@ -25,7 +25,4 @@ Result<void> check_upload_storage_class(agent::CommandSetKind command_set, std::
 // "COMPLIANCE" after trimming and upper-casing, else a validation error.
 Result<std::string> normalize_object_retention_mode(std::string_view mode);
 
-// The delete list of comma-separated keys, or the JSON the text holds.
-Result<std::string> batch_delete_body(std::string_view keys);
-
 }  // namespace zib::jovzib::object

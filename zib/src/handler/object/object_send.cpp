@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "platform/http_retry/retry_loop.hpp"
 #include "platform/encoding/base64.hpp"
 #include "platform/fs/fd_io.hpp"
+#include "platform/http/http_request.hpp"
 #include "platform/unicode/utf8.hpp"
 #include "zib/src/domain/core/raw_response.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
@@ -32,6 +34,29 @@ Result<infra::OutgoingRequest> target_of(const infra::ZibClient& client, const O
     return domain::bucket_target(client, call.method, call.bucket, call.query, headers, body);
   }
   return domain::object_target(client, call.method, call.bucket, call.key, call.query, headers, body);
+}
+
+// A fresh stream over the whole file, with its length.
+Result<platform::BodyStream> file_stream_body(const std::filesystem::path& path) {
+  auto in = std::make_shared<std::ifstream>(path, std::ios::binary);
+  if (!*in) return Unexpected(object_io_error("cannot open body file '" + path.string() + "'"));
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) return Unexpected(object_io_error("cannot read body file '" + path.string() + "': " + ec.message()));
+  platform::BodyStream stream;
+  stream.size = size;
+  stream.read = [in](char* buffer, std::size_t capacity) -> platform::Expected<std::size_t, std::string> {
+    in->read(buffer, static_cast<std::streamsize>(capacity));
+    if (in->bad()) return Unexpected(std::string("failed to read body file"));
+    return static_cast<std::size_t>(in->gcount());
+  };
+  stream.rewind = [in]() -> platform::Expected<void, std::string> {
+    in->clear();
+    in->seekg(0);
+    if (!*in) return Unexpected(std::string("cannot rewind body file"));
+    return {};
+  };
+  return stream;
 }
 
 // The attempt loop of a call whose body is remade per attempt; `retry_status`
@@ -87,28 +112,6 @@ Result<agent::Envelope> send_with_attempts(const infra::ZibClient& client, const
 
 }  // namespace
 
-Result<platform::BodyStream> file_stream_body(const std::filesystem::path& path) {
-  auto in = std::make_shared<std::ifstream>(path, std::ios::binary);
-  if (!*in) return Unexpected(object_io_error("cannot open body file '" + path.string() + "'"));
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) return Unexpected(object_io_error("cannot read body file '" + path.string() + "': " + ec.message()));
-  platform::BodyStream stream;
-  stream.size = size;
-  stream.read = [in](char* buffer, std::size_t capacity) -> platform::Expected<std::size_t, std::string> {
-    in->read(buffer, static_cast<std::streamsize>(capacity));
-    if (in->bad()) return Unexpected(std::string("failed to read body file"));
-    return static_cast<std::size_t>(in->gcount());
-  };
-  stream.rewind = [in]() -> platform::Expected<void, std::string> {
-    in->clear();
-    in->seekg(0);
-    if (!*in) return Unexpected(std::string("cannot rewind body file"));
-    return {};
-  };
-  return stream;
-}
-
 Result<agent::Envelope> send_object_call(const infra::ZibClient& client, const ObjectCall& call) {
   const bool idempotent = platform::is_method_idempotent(call.method);
   if (!call.resend_after_server_error) {
@@ -129,6 +132,9 @@ Result<agent::Envelope> send_object_call(const infra::ZibClient& client, const O
                                         body, call.answer_keys);
 }
 
+namespace {
+
+// Whether a body of this media type is printed as text.
 bool is_textual_content_type(std::string_view content_type) {
   std::string lower = platform::ascii_lower(content_type);
   std::string_view type = lower;
@@ -144,8 +150,6 @@ bool is_textual_content_type(std::string_view content_type) {
   }
   return false;
 }
-
-namespace {
 
 domain::ReplayableObjectBytesRequest bytes_request(const ObjectCall& call) {
   return {call.method, call.bucket, call.key, call.query, call.headers.fields(), std::nullopt};

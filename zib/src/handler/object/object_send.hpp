@@ -7,26 +7,18 @@
 // never after a 5xx answer that may have applied it
 // (ObjectCall::resend_after_server_error).
 
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "agent/envelope.hpp"
 #include "infra/client/zib_client.hpp"
-#include "platform/http/http_request.hpp"
 #include "zib/src/handler/object/object_request.hpp"
 
 namespace zib::jovzib::object {
 
 // The request layer's rules, with the append exception above.
 Result<agent::Envelope> send_object_call(const infra::ZibClient& client, const ObjectCall& call);
-
-// A fresh stream over the whole file, with its length.
-Result<platform::BodyStream> file_stream_body(const std::filesystem::path& path);
-
-// Whether a body of this media type is printed as text.
-bool is_textual_content_type(std::string_view content_type);
 
 // The three download modes: to standard output ("-"), to a file through a
 // partial file renamed into place, or inline in the envelope (at most
