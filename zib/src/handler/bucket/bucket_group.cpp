@@ -1,9 +1,11 @@
 #include "zib/src/handler/bucket/bucket_group.hpp"
 
 #include <utility>
+#include <vector>
 
 #include "agent/envelope.hpp"
 #include "handler_common/confirm_prompt.hpp"
+#include "infra/config/config_records.hpp"
 #include "platform/text/join.hpp"
 #include "zib/src/cli/low_level/low_level_table.hpp"
 #include "zib/src/cli/low_level/zib_target.hpp"
@@ -105,6 +107,38 @@ constexpr std::string_view kCreatePlanLabels[] = {
 
 std::string storage_class_of(const cli::ActionArgs& args) {
   return given_text(args, "storage_class").value_or("STANDARD");
+}
+
+// "invalid --{name} '{value}'; allowed values: {a, b, ...}" unless exact.
+platform::Expected<void, CliError> validate_allowed_value(std::string_view name, std::string_view value,
+                                                          const std::vector<std::string_view>& allowed) {
+  std::string list;
+  for (std::string_view item : allowed) {
+    if (item == value) return {};
+    if (!list.empty()) list += ", ";
+    list += item;
+  }
+  return invalid("invalid --" + std::string(name) + " '" + std::string(value) + "'; allowed values: " + list);
+}
+
+platform::Expected<void, CliError> validate_bucket_list_args(const cli::ActionArgs& args) {
+  if (auto type = given_text(args, "bucket_type")) return validate_allowed_value("bucket-type", *type, kBucketTypes);
+  return {};
+}
+
+// The profile with the action's own --region, when given.
+infra::Profile build_bucket_create_profile(const infra::Profile& profile, const cli::ActionArgs& args) {
+  infra::Profile out = profile;
+  if (auto region = given_text(args, "region")) out.region = *region;
+  return out;
+}
+
+// Appends the option and its (quoted) value when the value is present.
+void push_optional_arg(std::vector<std::string>& words, std::string_view option,
+                       const std::optional<std::string>& value) {
+  if (!value) return;
+  words.emplace_back(option);
+  words.push_back(shell_quote(*value));
 }
 
 Result<agent::DryRunResult> create_plan(const agent::GlobalArgs& global, const cli::ActionArgs& args) {
@@ -265,17 +299,6 @@ Result<std::string> parse_bucket_arg(const std::optional<std::string>& uri,
   return std::move(read->bucket);
 }
 
-platform::Expected<void, CliError> validate_allowed_value(std::string_view name, std::string_view value,
-                                                          const std::vector<std::string_view>& allowed) {
-  std::string list;
-  for (std::string_view item : allowed) {
-    if (item == value) return {};
-    if (!list.empty()) list += ", ";
-    list += item;
-  }
-  return invalid("invalid --" + std::string(name) + " '" + std::string(value) + "'; allowed values: " + list);
-}
-
 platform::Expected<void, CliError> validate_bucket_create_args(const cli::ActionArgs& args) {
   if (auto ok = validate_allowed_value("storage-class", storage_class_of(args), kStorageClasses); !ok) return ok;
   if (auto type = given_text(args, "bucket_type")) {
@@ -290,24 +313,6 @@ platform::Expected<void, CliError> validate_bucket_create_args(const cli::Action
     }
   }
   return {};
-}
-
-platform::Expected<void, CliError> validate_bucket_list_args(const cli::ActionArgs& args) {
-  if (auto type = given_text(args, "bucket_type")) return validate_allowed_value("bucket-type", *type, kBucketTypes);
-  return {};
-}
-
-infra::Profile build_bucket_create_profile(const infra::Profile& profile, const cli::ActionArgs& args) {
-  infra::Profile out = profile;
-  if (auto region = given_text(args, "region")) out.region = *region;
-  return out;
-}
-
-void push_optional_arg(std::vector<std::string>& words, std::string_view option,
-                       const std::optional<std::string>& value) {
-  if (!value) return;
-  words.emplace_back(option);
-  words.push_back(shell_quote(*value));
 }
 
 Result<agent::DryRunResult> bucket_dry_run(const agent::GlobalArgs& global,

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -16,7 +15,6 @@
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
 #include "handler_common/shell_words.hpp"
-#include "infra/config/config_records.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/cli/low_level/low_level_command.hpp"
 
@@ -31,22 +29,10 @@ using Result = platform::Expected<T, agent::CliError>;
 Result<std::string> parse_bucket_arg(const std::optional<std::string>& uri,
                                      const std::optional<std::string>& bucket_name);
 
-// "invalid --{name} '{value}'; allowed values: {a, b, ...}" unless exact.
-platform::Expected<void, agent::CliError> validate_allowed_value(
-    std::string_view name, std::string_view value, const std::vector<std::string_view>& allowed);
-
 platform::Expected<void, agent::CliError> validate_bucket_create_args(const cli::ActionArgs& args);
-platform::Expected<void, agent::CliError> validate_bucket_list_args(const cli::ActionArgs& args);
-
-// The profile with the action's own --region, when given.
-infra::Profile build_bucket_create_profile(const infra::Profile& profile, const cli::ActionArgs& args);
 
 // A word as a POSIX shell reads it back (shared with the drive set).
 using handler_common::shell_quote;
-
-// Appends the option and its (quoted) value when the value is present.
-void push_optional_arg(std::vector<std::string>& words, std::string_view option,
-                       const std::optional<std::string>& value);
 
 // The --dry-run plan of one action (checks first, as the command would).
 Result<agent::DryRunResult> bucket_dry_run(const agent::GlobalArgs& global,
