@@ -56,6 +56,9 @@ HandlerResult<void> reject_batch_fields(std::string_view label, const cli::Batch
               options.no_manifest, options.batch_concurrency.has_value(), options.list_concurrency.has_value()});
 }
 
+namespace {
+
+// "failed to stream transfer report: {}" once a row could not be written.
 HandlerResult<void> report_stream_status(const BatchReport& report) {
   if (const auto& problem = report.stream_error()) {
     return platform::Unexpected(
@@ -63,6 +66,8 @@ HandlerResult<void> report_stream_status(const BatchReport& report) {
   }
   return {};
 }
+
+}  // namespace
 
 HandlerResult<void> record_batch_item(BatchReport& report, const handler_common::ProgressHandle& bar,
                                       std::string_view operation, ItemOutcome outcome) {

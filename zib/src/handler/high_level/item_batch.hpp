@@ -79,9 +79,6 @@ HandlerResult<void> wait_for_slot(ItemSet& items, BatchReport& report, const han
 HandlerResult<void> drain_items(ItemSet& items, BatchReport& report, const handler_common::ProgressHandle& bar,
                                 std::string_view operation);
 
-// "failed to stream transfer report: {}" once a row could not be written.
-HandlerResult<void> report_stream_status(const BatchReport& report);
-
 // A count bar with the "=>-" characters that redraws every 200 ms; none
 // unless shown and there is at least one item. The template opens with the
 // command as the running set names it (set_command).

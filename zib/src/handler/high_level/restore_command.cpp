@@ -148,8 +148,7 @@ std::string_view trim_blanks(std::string_view text) {
   return text;
 }
 
-}  // namespace
-
+// A version id names one object: refused with --recursive or --manifest.
 platform::Expected<void, CliError> check_restore_version_scope(const cli::RestoreArgs& restore) {
   if (restore.version_id && (restore.recursive || restore.manifest)) {
     return platform::Unexpected(CliError::validation(
@@ -158,6 +157,8 @@ platform::Expected<void, CliError> check_restore_version_scope(const cli::Restor
   }
   return {};
 }
+
+}  // namespace
 
 infra::ClientResult<agent::Envelope> restore_object(const infra::ZibClient& client, std::string_view bucket,
                                                     std::string_view key, const std::string& body,

@@ -24,9 +24,6 @@
 
 namespace zib::jovzib::handler {
 
-// A version id names one object: refused with --recursive or --manifest.
-platform::Expected<void, agent::CliError> check_restore_version_scope(const cli::RestoreArgs& restore);
-
 // One POST ?restore of the object with the JSON body built from --days and
 // --tier; "queryVersionID" carries a version id when given.
 infra::ClientResult<agent::Envelope> restore_object(const infra::ZibClient& client, std::string_view bucket,

@@ -27,6 +27,11 @@ using domain::VersionEntry;
 
 constexpr RegistryCommandLabel kVersionsLabel{"rm all-versions"};
 
+struct UploadEntry {
+  std::string key;
+  std::string upload_id;
+};
+
 struct VersionLevel {
   std::string prefix;
   infra::ClientResult<domain::VersionListing> listing;
@@ -96,8 +101,9 @@ std::vector<std::vector<VersionEntry>> depth_runs(const std::vector<VersionEntry
   return runs;
 }
 
-}  // namespace
-
+// Every incomplete upload under the prefix, in listing order. A truncated
+// page that names no next key marker, one that repeats the markers it was
+// asked with, or one that lists an upload outside the prefix, is an error.
 infra::ClientResult<std::vector<UploadEntry>> list_incomplete_uploads(const infra::ZibClient& client,
                                                                       std::string_view bucket,
                                                                       const std::optional<std::string>& prefix) {
@@ -136,6 +142,8 @@ infra::ClientResult<std::vector<UploadEntry>> list_incomplete_uploads(const infr
     upload_id_marker = page->value.next_upload_id_marker;
   }
 }
+
+}  // namespace
 
 infra::ClientResult<std::vector<VersionEntry>> list_versions_under_prefix(const infra::ZibClient& client,
                                                                           std::string_view bucket,

@@ -16,18 +16,6 @@
 
 namespace zib::jovzib::handler {
 
-struct UploadEntry {
-  std::string key;
-  std::string upload_id;
-};
-
-// Every incomplete upload under the prefix, in listing order. A truncated
-// page that names no next key marker, one that repeats the markers it was
-// asked with, or one that lists an upload outside the prefix, is an error.
-infra::ClientResult<std::vector<UploadEntry>> list_incomplete_uploads(const infra::ZibClient& client,
-                                                                      std::string_view bucket,
-                                                                      const std::optional<std::string>& prefix);
-
 // Every version under the prefix: one flat listing, or a walk of the prefix
 // levels with up to `list_concurrency` listed at once; sorted by key and
 // version id, each entry once.
