@@ -101,14 +101,18 @@ const agent::CommandModelEntry* curated_row_of(std::string_view command) {
   return nullptr;
 }
 
-}  // namespace
-
+// The curated row as a capabilities record, its examples in public form
+// under `example_prefix` (public_example_text) and its parameters, when
+// asked for, matched to the parser's options of the command
+// (align_with_parser).
 CapabilityRow capability_row_from_curated(const agent::CommandModelEntry& row, bool with_parameters,
                                           std::string_view example_prefix) {
   if (!with_parameters) return curated_row(row, false, example_prefix, nullptr);
   const std::optional<CommandTreeEntry> entry = find_command_tree_entry(row.command);
   return curated_row(row, true, example_prefix, entry ? &*entry : nullptr);
 }
+
+}  // namespace
 
 std::optional<CapabilityRow> capability_row_for_command(std::string_view command, bool with_parameters,
                                                         std::string_view example_prefix) {

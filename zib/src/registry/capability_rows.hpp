@@ -46,13 +46,6 @@ const agent::CommandModelEntry* curated_capability_for_command(std::string_view 
 // describe and metadata, the group's first row when there is none.
 const agent::CommandModelEntry* curated_capability_for_action(std::string_view group, std::string_view action);
 
-// The curated row as a capabilities record, its examples in public form
-// under `example_prefix` (public_example_text) and its parameters, when
-// asked for, matched to the parser's options of the command
-// (align_with_parser).
-CapabilityRow capability_row_from_curated(const agent::CommandModelEntry& row, bool with_parameters,
-                                          std::string_view example_prefix);
-
 // The curated row of a command, else the inferred row of its leaf entry,
 // its examples under `example_prefix`; nothing for a group node or an
 // unknown command.

@@ -1,6 +1,7 @@
 #include "zib/src/registry/describe_metadata.hpp"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -252,22 +253,8 @@ std::vector<std::string> output_filter_examples(const CapabilityRow& row, std::s
   return out;
 }
 
-}  // namespace
-
-agent::CommandParameter describe_parameter(std::string_view command, const CapabilityParameter& parameter,
-                                           bool has_body_contract) {
-  if (has_body_contract && parameter.name == "config") {
-    agent::CommandParameter out = agent::parameter("config(body)", ParameterLocation::Body,
-                                                   parameter.required, parameter.description);
-    out.schema = nlohmann::json{{"type", "object"}};
-    return out;
-  }
-  agent::CommandParameter out = agent::parameter(parameter.name, location_of(parameter.location),
-                                                 parameter.required, parameter.description);
-  out.schema = nlohmann::json{{"type", command_parameter_type(command, parameter.name)}};
-  return out;
-}
-
+// The routing notes of a row, with the command-specific notes, their
+// commands named through `name_in_set`.
 std::map<std::string, std::string> describe_scenario_routing(const CapabilityRow& row,
                                                              const SetCommandNamer& name_in_set) {
   std::map<std::string, std::string> notes;
@@ -291,6 +278,22 @@ std::map<std::string, std::string> describe_scenario_routing(const CapabilityRow
     if (is_command(row.command, note.words)) notes[std::string(note.note)] = note_text(note, name_in_set);
   }
   return notes;
+}
+
+}  // namespace
+
+agent::CommandParameter describe_parameter(std::string_view command, const CapabilityParameter& parameter,
+                                           bool has_body_contract) {
+  if (has_body_contract && parameter.name == "config") {
+    agent::CommandParameter out = agent::parameter("config(body)", ParameterLocation::Body,
+                                                   parameter.required, parameter.description);
+    out.schema = nlohmann::json{{"type", "object"}};
+    return out;
+  }
+  agent::CommandParameter out = agent::parameter(parameter.name, location_of(parameter.location),
+                                                 parameter.required, parameter.description);
+  out.schema = nlohmann::json{{"type", command_parameter_type(command, parameter.name)}};
+  return out;
 }
 
 std::optional<agent::CommandDescription> describe_command_metadata(std::string_view command,

@@ -4,7 +4,6 @@
 // has none of its own, made from the command's capability row.
 
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,11 +26,6 @@ using SetCommandNamer = std::function<std::optional<std::string>(std::string_vie
 std::optional<agent::CommandDescription> describe_command_metadata(std::string_view command,
                                                                   std::string_view example_prefix,
                                                                   const SetCommandNamer& name_in_set = {});
-
-// The routing notes of a row, with the command-specific notes, their
-// commands named through `name_in_set`.
-std::map<std::string, std::string> describe_scenario_routing(const CapabilityRow& row,
-                                                             const SetCommandNamer& name_in_set = {});
 
 // A parameter of `command` as describe shows it; its type is the parser's
 // (command_parameter_type).
