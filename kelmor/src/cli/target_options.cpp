@@ -36,7 +36,12 @@ ArgDef by_name_arg() { return flag_arg("by_name", std::string(kByNameHelp)); }
 ArgDef instance_arg() { return text_arg("instance", std::string(kInstanceHelp)); }
 ArgDef space_arg() { return text_arg("space", std::string(kSpaceHelp)); }
 ArgDef folder_arg() { return text_arg("folder", std::string(kFolderHelp)); }
+
+namespace {
+
 ArgDef file_arg() { return text_arg("file", std::string(kFileHelp)); }
+
+}  // namespace
 
 ArgDef human_readable_arg() {
   ArgDef arg = flag_arg("human_readable", "Human-readable sizes");

@@ -55,7 +55,6 @@ platform::cli::ArgDef by_name_arg();
 platform::cli::ArgDef instance_arg();
 platform::cli::ArgDef space_arg();
 platform::cli::ArgDef folder_arg();
-platform::cli::ArgDef file_arg();
 
 // -H, --human-readable: the size switch of `ls` and `du`.
 platform::cli::ArgDef human_readable_arg();

@@ -100,11 +100,15 @@ std::string header_string(const platform::HttpHeaders& headers, std::string_view
   return visible_header(headers, name).value_or(std::string());
 }
 
+namespace {
+
 std::int64_t header_i64(const platform::HttpHeaders& headers, std::string_view name) {
   auto text = visible_header(headers, name);
   if (!text) return 0;
   return parse_i64(*text).value_or(0);
 }
+
+}  // namespace
 
 std::uint64_t header_decimal(const platform::HttpHeaders& headers, std::string_view name) {
   auto text = visible_header(headers, name);
@@ -137,6 +141,8 @@ std::optional<std::string> request_id_from_headers(const platform::HttpHeaders& 
   return std::nullopt;
 }
 
+namespace {
+
 void extract_user_metadata(const platform::HttpHeaders& headers, std::map<std::string, std::string>& out) {
   for (const auto& [name, value] : headers.entries()) {
     if (name.size() > 10 && name.rfind(kMetaPrefix, 0) == 0 && is_visible_text(value)) {
@@ -150,6 +156,8 @@ std::map<std::string, std::string> user_metadata_from_headers(const platform::Ht
   extract_user_metadata(headers, out);
   return out;
 }
+
+}  // namespace
 
 FileMeta file_meta_from_headers(const platform::HttpHeaders& headers) {
   FileMeta meta;

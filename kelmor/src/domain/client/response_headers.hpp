@@ -30,7 +30,6 @@ platform::Expected<platform::HttpHeaders, KelmorClientError> apply_range_and_if_
 ClientStatus apply_user_metadata_headers(platform::HttpHeaders& headers, std::string_view key, std::string_view value);
 
 std::string header_string(const platform::HttpHeaders& headers, std::string_view name);
-std::int64_t header_i64(const platform::HttpHeaders& headers, std::string_view name);
 std::uint64_t header_decimal(const platform::HttpHeaders& headers, std::string_view name);
 std::optional<std::int64_t> file_size_header(const platform::HttpHeaders& headers);
 // Refuses an answer whose size header (the one file_size_header reads)
@@ -40,8 +39,6 @@ ClientStatus check_file_size_header(const platform::HttpHeaders& headers);
 // x-fep-request-id, else x-request-id, each when visible and accepted by the
 // request-id check.
 std::optional<std::string> request_id_from_headers(const platform::HttpHeaders& headers);
-void extract_user_metadata(const platform::HttpHeaders& headers, std::map<std::string, std::string>& out);
-std::map<std::string, std::string> user_metadata_from_headers(const platform::HttpHeaders& headers);
 
 // The metadata of a file as its download answer reports it.
 struct FileMeta {

@@ -20,8 +20,8 @@ std::optional<KelmorClientError> refresh_after_unauthorized(const TokenManager& 
   return std::nullopt;
 }
 
-}  // namespace
-
+// What a 401 means outside OAuth mode: the service error of that answer,
+// its error body read when `read_error_body` (streamed reads never read it).
 KelmorClientError unauthorized_service_error(const KelmorClient& client, const AuthorizedResponse& response,
                                              bool read_error_body) {
   auto refused = parse_fep_error_response(client, response.status, response.headers,
@@ -29,6 +29,8 @@ KelmorClientError unauthorized_service_error(const KelmorClient& client, const A
                                           response.sensitive_values);
   return refused ? std::move(*refused) : KelmorClientError::invalid_response("unexpected 401 answer");
 }
+
+}  // namespace
 
 OperationStatus send_with_oauth_refresh(const KelmorClient& client, const KelmorRequest& request,
                                         ResponseStep& step, bool read_error_body) {

@@ -18,11 +18,6 @@ namespace zib::kelmor::domain {
 
 using OperationStatus = platform::Expected<void, KelmorClientError>;
 
-// What a 401 means outside OAuth mode: the service error of that answer,
-// its error body read when `read_error_body` (streamed reads never read it).
-KelmorClientError unauthorized_service_error(const KelmorClient& client, const AuthorizedResponse& response,
-                                             bool read_error_body = true);
-
 // Runs the loop with `step`; on a 401 applies the rule above. On success the
 // result is in the step.
 OperationStatus send_with_oauth_refresh(const KelmorClient& client, const KelmorRequest& request,

@@ -74,12 +74,17 @@ OperationResult<RenameFileOutput> rename_file(const KelmorClient& client, const 
                        std::nullopt, write_json_body(body), {}});
 }
 
+namespace {
+
+// The file metadata that the headers of a HEAD answer report.
 HeadFileOutput head_file_output_from_headers(const platform::HttpHeaders& headers) {
   HeadFileOutput output = file_meta_from_headers(headers);
   // A HEAD answer may name a folder under either header.
   output.is_folder = output.is_folder || header_string(headers, "x-fep-is-folder") == "true";
   return output;
 }
+
+}  // namespace
 
 OperationResult<HeadFileOutput> head_file(const KelmorClient& client, const HeadFileInput& input) {
   KelmorRequest request;

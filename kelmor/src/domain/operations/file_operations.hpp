@@ -25,7 +25,4 @@ OperationResult<CreateFolderOutput> create_folder(const KelmorClient& client, co
 OperationResult<RenameFolderOutput> rename_folder(const KelmorClient& client, const RenameFolderRequest& request);
 OperationResult<DeleteFolderOutput> delete_folder(const KelmorClient& client, const DeleteFolderInput& input);
 
-// The file metadata that the headers of a HEAD answer report.
-HeadFileOutput head_file_output_from_headers(const platform::HttpHeaders& headers);
-
 }  // namespace zib::kelmor::domain

@@ -1,5 +1,7 @@
 #include "kelmor/src/domain/operations/namespace_operations.hpp"
 
+#include <optional>
+
 #include "kelmor/src/domain/operations/query_builders.hpp"
 #include "kelmor/src/domain/operations/resource_paths.hpp"
 
@@ -11,8 +13,7 @@ OperationResult<T> get_json(const KelmorClient& client, std::string path, std::o
   return send_json_request<T>(client, JsonCall{"GET", std::move(path), std::move(query), std::nullopt, {}});
 }
 
-}  // namespace
-
+// GET with no body through the JSON sender, for the two read records.
 OperationResult<GetInstanceOutput> send_get_instance_request(const KelmorClient& client, std::string path,
                                                              std::optional<QueryPairs> query) {
   return get_json<GetInstanceOutput>(client, std::move(path), std::move(query));
@@ -22,6 +23,8 @@ OperationResult<GetSpaceOutput> send_get_space_request(const KelmorClient& clien
                                                        std::optional<QueryPairs> query) {
   return get_json<GetSpaceOutput>(client, std::move(path), std::move(query));
 }
+
+}  // namespace
 
 OperationResult<ListInstancesOutput> list_instances(const KelmorClient& client, const ListInstancesInput& input) {
   return get_json<ListInstancesOutput>(client, "/v1/instances", query_or_none(list_instances_query(input)));

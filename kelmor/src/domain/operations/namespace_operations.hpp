@@ -3,7 +3,6 @@
 // Instance and space calls of the drive client: listings, reads, by-name
 // lookups, creation and deletion.
 
-#include <optional>
 #include <string>
 
 #include "kelmor/src/domain/client/senders.hpp"
@@ -15,12 +14,6 @@ namespace zib::kelmor::domain {
 
 template <typename T>
 using OperationResult = platform::Expected<T, KelmorClientError>;
-
-// GET with no body through the JSON sender, for the two read records.
-OperationResult<GetInstanceOutput> send_get_instance_request(const KelmorClient& client, std::string path,
-                                                             std::optional<QueryPairs> query);
-OperationResult<GetSpaceOutput> send_get_space_request(const KelmorClient& client, std::string path,
-                                                       std::optional<QueryPairs> query);
 
 OperationResult<ListInstancesOutput> list_instances(const KelmorClient& client, const ListInstancesInput& input);
 // An empty "InstanceID" in the answer becomes the requested one.

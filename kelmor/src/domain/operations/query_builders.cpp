@@ -1,13 +1,21 @@
 #include "kelmor/src/domain/operations/query_builders.hpp"
 
+#include <cstdint>
+#include <optional>
+
 namespace zib::kelmor::domain {
 
+namespace {
+
+// "limit" (decimal) when present, then "marker" when present (even empty).
 QueryPairs paging_pairs(std::optional<std::int32_t> limit, const std::optional<std::string>& marker) {
   QueryPairs pairs;
   if (limit) pairs.emplace_back("limit", std::to_string(*limit));
   if (marker) pairs.emplace_back("marker", *marker);
   return pairs;
 }
+
+}  // namespace
 
 QueryPairs list_files_query(const ListFilesInput& input) {
   QueryPairs pairs = paging_pairs(input.limit, input.marker);

@@ -3,8 +3,6 @@
 // The query pairs of the paged listings and the by-name lookups, in the
 // order the service reads them.
 
-#include <cstdint>
-#include <optional>
 #include <string>
 
 #include "kelmor/src/domain/http/endpoint.hpp"
@@ -12,8 +10,6 @@
 
 namespace zib::kelmor::domain {
 
-// "limit" (decimal) when present, then "marker" when present (even empty).
-QueryPairs paging_pairs(std::optional<std::int32_t> limit, const std::optional<std::string>& marker);
 // limit, marker, prefix, delimiter; each only when present.
 QueryPairs list_files_query(const ListFilesInput& input);
 QueryPairs paging_query(const ListSpacesInput& input);

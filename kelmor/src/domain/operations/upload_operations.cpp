@@ -1,7 +1,9 @@
 #include "kelmor/src/domain/operations/upload_operations.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <fstream>
+#include <optional>
 
 #include "kelmor/src/domain/operations/resource_paths.hpp"
 #include "platform/io/io_error.hpp"
@@ -41,8 +43,10 @@ OperationResult<Output> send_multipart_call(const KelmorClient& client, const In
   return output;
 }
 
-}  // namespace
-
+// Sets the request's body, content length and timeouts for an upload of
+// `body`, checked against the expected length (the caller's, else the size
+// of the bytes or file): "body length mismatch: expected {} bytes, got {}
+// bytes" before anything is sent.
 platform::Expected<std::uint64_t, KelmorClientError> attach_upload_body(KelmorRequest& request,
                                                                         const KelmorRequestBody& body,
                                                                         std::optional<std::uint64_t> expected) {
@@ -67,6 +71,8 @@ platform::Expected<std::uint64_t, KelmorClientError> attach_upload_body(KelmorRe
   request.content_length = length;
   return length;
 }
+
+}  // namespace
 
 OperationResult<PutFileOutput> put_file(const KelmorClient& client, const PutFileInput& input) {
   KelmorRequest request;

@@ -5,21 +5,10 @@
 // file is streamed from disk by every attempt, never held in memory whole.
 // With a bandwidth limiter, every chunk of a body waits for its share.
 
-#include <cstdint>
-#include <optional>
-
 #include "kelmor/src/domain/operations/namespace_operations.hpp"
 #include "kelmor/src/domain/types/file_records.hpp"
 
 namespace zib::kelmor::domain {
-
-// Sets the request's body, content length and timeouts for an upload of
-// `body`, checked against the expected length (the caller's, else the size
-// of the bytes or file): "body length mismatch: expected {} bytes, got {}
-// bytes" before anything is sent.
-platform::Expected<std::uint64_t, KelmorClientError> attach_upload_body(KelmorRequest& request,
-                                                                        const KelmorRequestBody& body,
-                                                                        std::optional<std::uint64_t> expected);
 
 // POST ".../files/{path}"; empty identifiers of the answer become the
 // request's, and an "x-fep-version-id" header replaces "VersionId".

@@ -1,5 +1,6 @@
 #include "kelmor/src/domain/sign_in/device_login.hpp"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <ostream>
@@ -75,8 +76,6 @@ bool sleep_until_or_cancelled(SteadyClock::time_point until) {
   }
 }
 
-}  // namespace
-
 DevicePollOutcome poll_device_token(const OAuthEndpointClient& client, const std::string& device_code,
                                     const std::string& client_id, SteadyClock::time_point deadline) {
   struct Shared {
@@ -104,6 +103,8 @@ DevicePollOutcome poll_device_token(const OAuthEndpointClient& client, const std
   return std::move(*shared->outcome);
 }
 
+// Checks a device authorization answer; the error is the validation error
+// "invalid OAuth response: {}".
 platform::Expected<void, agent::CliError> check_device_authorization(const DeviceAuthorizationResponse& answer) {
   const std::size_t user_code_length = platform::count_scalars(answer.user_code);
   bool user_code_control = platform::has_control_character(answer.user_code);
@@ -122,6 +123,8 @@ platform::Expected<void, agent::CliError> check_device_authorization(const Devic
   if (auto checked = check_verification_uri(answer.verification_uri); !checked) return checked;
   return check_verification_uri(answer.verification_uri_complete);
 }
+
+}  // namespace
 
 CliResult<infra::StoredOAuthCredentials> device_authorization_login(const DeviceLoginRequest& request,
                                                                     const OAuthEndpointClient& client,

@@ -4,7 +4,6 @@
 // request, the prompt, the token polling with its interval, deadline and
 // Ctrl-C, the checks on the answers, and the writing of the tokens.
 
-#include <chrono>
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
@@ -40,13 +39,6 @@ struct PollCancelled {};
 using DevicePollOutcome = std::variant<PollGranted, PollPending, PollSlowDown, PollAccessDenied, PollExpiredToken,
                                        PollTransient, PollOtherError, PollRequestFailed, PollDeadlineReached,
                                        PollCancelled>;
-
-DevicePollOutcome poll_device_token(const OAuthEndpointClient& client, const std::string& device_code,
-                                    const std::string& client_id, std::chrono::steady_clock::time_point deadline);
-
-// Checks a device authorization answer; the error is the validation error
-// "invalid OAuth response: {}".
-platform::Expected<void, agent::CliError> check_device_authorization(const DeviceAuthorizationResponse& answer);
 
 // Runs the whole sign-in, printing the prompt on `prompt`, and writes the
 // credentials under the refresh lock. Gives the record as written.

@@ -194,6 +194,9 @@ CliResult<infra::StoredOAuthCredentials> credentials_from_token_response(const T
   return stored;
 }
 
+namespace {
+
+// The caller holds the refresh lock; `stored` was read under it.
 CliResult<std::string> refresh_access_token(const infra::StoredOAuthCredentials& stored, const TokenManager& manager) {
   auto require = [](const std::optional<std::string>& value, std::string_view name) -> std::optional<agent::CliError> {
     if (platform::is_absent_or_blank(value)) {
@@ -249,6 +252,8 @@ CliResult<std::string> refresh_access_token(const infra::StoredOAuthCredentials&
   }
   return granted.access_token;
 }
+
+}  // namespace
 
 CliResult<std::string> refresh_if_needed(const TokenManager& manager,
                                          const std::optional<std::string>& rejected_token) {

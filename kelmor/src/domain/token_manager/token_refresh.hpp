@@ -38,9 +38,6 @@ CliResult<std::string> refresh_if_needed(const TokenManager& manager,
                                          const std::optional<std::string>& rejected_token);
 CliResult<std::string> force_refresh(const TokenManager& manager, const std::optional<std::string>& rejected_token);
 
-// The caller holds the refresh lock; `stored` was read under it.
-CliResult<std::string> refresh_access_token(const infra::StoredOAuthCredentials& stored, const TokenManager& manager);
-
 // The Access Token of one attempt: the environment token, or a stored token
 // that is usable with the margin, refreshed when needed.
 CliResult<std::string> access_token_for_attempt(const TokenManager& manager);

@@ -161,9 +161,13 @@ nlohmann::json file_info_to_json(const FileInfo& file) {
                         {"UpdatedAt", file.updated_at}};
 }
 
+namespace {
+
 nlohmann::json folder_info_to_json(const FolderInfo& folder) {
   return nlohmann::json{{"Folder", folder.folder}, {"UpdatedAt", folder.updated_at}};
 }
+
+}  // namespace
 
 nlohmann::json file_infos_to_json(const std::vector<FileInfo>& files) {
   nlohmann::json list = nlohmann::json::array();

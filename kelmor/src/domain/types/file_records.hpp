@@ -131,7 +131,6 @@ BindStatus bind_record(const JsonNode& node, CompleteMultipartUploadOutput& out)
 // Output forms of listing entries: objects with the canonical keys, members
 // in ascending byte order of their keys.
 nlohmann::json file_info_to_json(const FileInfo& file);
-nlohmann::json folder_info_to_json(const FolderInfo& folder);
 nlohmann::json file_infos_to_json(const std::vector<FileInfo>& files);
 nlohmann::json folder_infos_to_json(const std::vector<FolderInfo>& folders);
 
