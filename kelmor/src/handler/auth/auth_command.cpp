@@ -16,6 +16,9 @@
 namespace zib::kelmor::handler {
 namespace {
 
+// "auth {} requires OAuth mode; select it with ..." for login or logout.
+platform::Expected<void, agent::CliError> require_oauth_mode(bool is_oauth, std::string_view subcommand);
+
 constexpr std::string_view kLabel = "jov-kelmor auth";
 constexpr std::string_view kAuthorizationFailed = "OAuth authorization failed";
 
@@ -129,16 +132,12 @@ AuthResult<int> run_logout(const agent::GlobalArgs& args, bool is_oauth, std::os
                out);
 }
 
-}  // namespace
-
 platform::Expected<void, agent::CliError> require_oauth_mode(bool is_oauth, std::string_view subcommand) {
   if (is_oauth) return {};
   return platform::Unexpected(agent::CliError::validation(
       "auth " + std::string(subcommand) +
       " requires OAuth mode; select it with --auth-mode oauth, KELMOR_AUTH_MODE=oauth, or profile auth_mode=oauth"));
 }
-
-namespace {
 
 AuthResult<int> auth_command_in_mode(const agent::GlobalArgs& args, const ResolvedAuthMode& mode,
                                      const cli::AuthCommand& command, AuthCommandIo io,

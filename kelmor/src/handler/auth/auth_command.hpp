@@ -21,7 +21,4 @@ AuthResult<int> kelmor_auth_command(const agent::GlobalArgs& args, const cli::Ke
                                     const cli::AuthCommand& command, AuthCommandIo io,
                                     const UnifiedLookupFactory& unified_lookup);
 
-// "auth {} requires OAuth mode; select it with ..." for login or logout.
-platform::Expected<void, agent::CliError> require_oauth_mode(bool is_oauth, std::string_view subcommand);
-
 }  // namespace zib::kelmor::handler

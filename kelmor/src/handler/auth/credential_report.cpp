@@ -45,6 +45,8 @@ UnifiedCredentialSummary resolve_kelmor_credentials(const agent::GlobalArgs& arg
   return summary;
 }
 
+namespace {
+
 AuthResult<CredentialReport> describe_aksk_credentials(const agent::GlobalArgs& args) {
   auto path = infra::credentials_file_path(config_path_options(args));
   auto file = infra::read_credentials_file(path);
@@ -117,6 +119,8 @@ AuthResult<CredentialReport> describe_oauth_credentials(const agent::GlobalArgs&
   report.instance_id = stored->instance_id;
   return report;
 }
+
+}  // namespace
 
 AuthResult<CredentialReport> describe_credential_sources(const agent::GlobalArgs& args,
                                                          cli::KelmorAuthMode mode) {

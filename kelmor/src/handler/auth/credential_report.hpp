@@ -28,8 +28,6 @@ UnifiedCredentialSummary resolve_kelmor_credentials(const agent::GlobalArgs& arg
 
 // The credential report of the aksk and oauth modes; secrets are never
 // included. The unified mode has its own lookup above.
-AuthResult<CredentialReport> describe_aksk_credentials(const agent::GlobalArgs& args);
-AuthResult<CredentialReport> describe_oauth_credentials(const agent::GlobalArgs& args);
 AuthResult<CredentialReport> describe_credential_sources(const agent::GlobalArgs& args,
                                                          cli::KelmorAuthMode mode);
 

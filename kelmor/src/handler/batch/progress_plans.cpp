@@ -55,6 +55,8 @@ void upload_bar_files_done(const ProgressHandle& handle, std::uint64_t done, std
   if (handle) handle->set_prefix(std::to_string(done) + "/" + std::to_string(files));
 }
 
+namespace {
+
 hc::ProgressOptions scanning_spinner_options(std::string_view prefix, std::string_view message) {
   return spinner("{prefix} {spinner} scanning {msg} ({elapsed})", prefix, message);
 }
@@ -63,13 +65,19 @@ hc::ProgressOptions traversal_spinner_options(std::string_view prefix, std::stri
   return spinner("{prefix} {spinner} traversing {msg}", prefix, message);
 }
 
+}  // namespace
+
 hc::ProgressOptions item_spinner_options(std::string_view prefix) {
   return spinner("{prefix} {spinner} {pos} item(s) processed ({elapsed})", prefix, "");
 }
 
+namespace {
+
 hc::ProgressOptions upload_spinner_options(std::string_view prefix) {
   return spinner("{prefix} {spinner} {bytes} uploaded", prefix, "");
 }
+
+}  // namespace
 
 bool command_progress_shown(const agent::GlobalArgs& args, const infra::Profile& profile, bool progress,
                             bool no_progress) {

@@ -54,12 +54,7 @@ handler_common::ProgressOptions transfer_bar_options(
 handler_common::ProgressOptions upload_bar_options(std::string_view label, std::uint64_t total_bytes,
                                                    std::optional<std::uint64_t> files = std::nullopt);
 void upload_bar_files_done(const ProgressHandle& handle, std::uint64_t done, std::uint64_t files);
-handler_common::ProgressOptions scanning_spinner_options(std::string_view prefix,
-                                                         std::string_view message);
-handler_common::ProgressOptions traversal_spinner_options(std::string_view prefix,
-                                                          std::string_view message);
 handler_common::ProgressOptions item_spinner_options(std::string_view prefix);
-handler_common::ProgressOptions upload_spinner_options(std::string_view prefix);
 
 void progress_inc_one(const ProgressHandle& handle);
 // Finishes and clears a bar from the terminal.

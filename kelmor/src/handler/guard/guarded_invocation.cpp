@@ -46,8 +46,8 @@ std::optional<std::string_view> catalog_path(const cli::KelmorCommand& command) 
   return std::nullopt;
 }
 
-}  // namespace
-
+// The risk of this invocation; a command's catalog risk is the highest of
+// its invocations'.
 agent::RiskLevel kelmor_invocation_risk(const cli::KelmorCommand& command) {
   if (const std::optional<GuardedInvocation> deleting = deleting_invocation(command)) {
     return kelmor_command_risk_level(deleting->command);
@@ -57,6 +57,8 @@ agent::RiskLevel kelmor_invocation_risk(const cli::KelmorCommand& command) {
   if (const std::optional<std::string_view> path = catalog_path(command)) return kelmor_command_risk_level(*path);
   return agent::RiskLevel::Low;
 }
+
+}  // namespace
 
 std::optional<GuardedInvocation> guarded_invocation(const cli::KelmorCommand& command) {
   const agent::RiskLevel risk = kelmor_invocation_risk(command);

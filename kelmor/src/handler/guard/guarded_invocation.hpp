@@ -32,10 +32,6 @@ struct GuardedInvocation {
   agent::RiskLevel risk = agent::RiskLevel::High;
 };
 
-// The risk of this invocation; a command's catalog risk is the highest of
-// its invocations'.
-agent::RiskLevel kelmor_invocation_risk(const cli::KelmorCommand& command);
-
 // The invocation's guard, or none when its risk is below high.
 std::optional<GuardedInvocation> guarded_invocation(const cli::KelmorCommand& command);
 

@@ -46,6 +46,9 @@ bool uses_multipart_upload(std::uint64_t size, const UploadOptions& options) {
   return size > kSingleUploadLimit || (options.checkpoint && size >= options.settings.checkpoint_threshold);
 }
 
+namespace {
+
+// The CRC-64 of `length` bytes at `offset` of a file.
 HighLevelResult<std::uint64_t> crc64_of_file_range(const std::filesystem::path& path, std::uint64_t offset,
                                                    std::uint64_t length) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -70,8 +73,6 @@ HighLevelResult<std::uint64_t> crc64_of_file_range(const std::filesystem::path& 
   return crc;
 }
 
-namespace {
-
 // One PUT of the bytes read from `read`; `source` names the file.
 HighLevelResult<UploadedFile> single_upload_from(const domain::KelmorClient& client,
                                                  const std::filesystem::path& source,
@@ -95,8 +96,9 @@ HighLevelResult<UploadedFile> single_upload_from(const domain::KelmorClient& cli
   return UploadedFile{put->size, put->etag, put->response.request_id, digest->crc64, 0};
 }
 
-}  // namespace
-
+// Streams the part from disk, folding its CRC-64 as it goes out, and
+// compares the service's part CRC-64: "CRC64 mismatch for part {}:
+// local={}, remote={}".
 HighLevelResult<UploadedPart> kelmor_upload_part_with_crc64(const domain::KelmorClient& client,
                                                             const RemoteFileTarget& target,
                                                             const std::string& upload_id, std::int32_t part_number,
@@ -119,6 +121,8 @@ HighLevelResult<UploadedPart> kelmor_upload_part_with_crc64(const domain::Kelmor
   if (!checked) return platform::Unexpected(checked.error());
   return UploadedPart{part_number, answer->etag, digest->bytes, digest->crc64};
 }
+
+}  // namespace
 
 HighLevelResult<void> abort_kelmor_multipart_upload(const domain::KelmorClient& client, const RemoteFileTarget& target,
                                                     const std::string& upload_id) {

@@ -74,21 +74,7 @@ struct UploadedPart {
   std::uint64_t crc64 = 0;
 };
 
-// Streams the part from disk, folding its CRC-64 as it goes out, and
-// compares the service's part CRC-64: "CRC64 mismatch for part {}:
-// local={}, remote={}".
-HighLevelResult<UploadedPart> kelmor_upload_part_with_crc64(const domain::KelmorClient& client,
-                                                            const RemoteFileTarget& target,
-                                                            const std::string& upload_id, std::int32_t part_number,
-                                                            const std::filesystem::path& source, std::uint64_t offset,
-                                                            std::uint64_t length,
-                                                            std::shared_ptr<domain::RateLimiter> limiter);
-
 HighLevelResult<void> abort_kelmor_multipart_upload(const domain::KelmorClient& client, const RemoteFileTarget& target,
                                                     const std::string& upload_id);
-
-// The CRC-64 of `length` bytes at `offset` of a file.
-HighLevelResult<std::uint64_t> crc64_of_file_range(const std::filesystem::path& path, std::uint64_t offset,
-                                                   std::uint64_t length);
 
 }  // namespace zib::kelmor::handler

@@ -83,12 +83,19 @@ std::vector<PlannedDelete> bottom_up_delete_plan(std::vector<PlannedDelete> list
   return listed;
 }
 
+namespace {
+
+// True when a bottom-up delete leaves `item` in place: --include/--exclude
+// leave it out, or it is a folder with one of the paths that stay (`kept`)
+// below it.
 bool bottom_up_keeps(const PlannedDelete& item, const Pattern& include, const Pattern& exclude,
                      const std::vector<std::string>& kept) {
   if (!filter_matches_entry(item, include, exclude)) return true;
   return item.kind == PlannedDelete::Kind::Folder &&
          std::any_of(kept.begin(), kept.end(), [&](const std::string& path) { return path_is_below(path, item.path); });
 }
+
+}  // namespace
 
 std::vector<PlannedDelete> bottom_up_deletes(const std::vector<PlannedDelete>& plan, const Pattern& include,
                                              const Pattern& exclude) {

@@ -37,12 +37,6 @@ HighLevelResult<std::vector<PlannedDelete>> list_recursive_delete_items(const do
 // first, each once.
 std::vector<PlannedDelete> bottom_up_delete_plan(std::vector<PlannedDelete> listed, std::string_view folder_path);
 
-// True when a bottom-up delete leaves `item` in place: --include/--exclude
-// leave it out, or it is a folder with one of the paths that stay (`kept`)
-// below it.
-bool bottom_up_keeps(const PlannedDelete& item, const Pattern& include, const Pattern& exclude,
-                     const std::vector<std::string>& kept);
-
 // The entries of `plan` a bottom-up delete removes when every delete
 // succeeds.
 std::vector<PlannedDelete> bottom_up_deletes(const std::vector<PlannedDelete>& plan, const Pattern& include,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "kelmor/src/domain/operations/file_operations.hpp"
 #include "kelmor/src/handler/run_setup/client_errors.hpp"
@@ -20,6 +21,10 @@
 
 namespace zib::kelmor::handler {
 namespace {
+
+// The path an item's entry has for ordering and containment: the path of a
+// kelmor:// text, or a local path with "\" turned into "/".
+std::string sync_delete_item_path(const std::string& source);
 
 constexpr std::string_view kFolderOperation = "delete-extra-folder";
 
@@ -251,6 +256,10 @@ std::uint64_t run_sync_delete(const domain::KelmorClient& client, const SyncDele
   return deleted;
 }
 
+namespace {
+
+// Items whose operation is exactly "delete-extra-folder", and the others;
+// both in input order.
 std::pair<std::vector<ManifestItem>, std::vector<ManifestItem>> partition_delete_extra_folder_items(
     std::vector<ManifestItem> items) {
   std::pair<std::vector<ManifestItem>, std::vector<ManifestItem>> out;
@@ -268,6 +277,10 @@ std::string sync_delete_item_path(const std::string& source) {
   return path;
 }
 
+// Sends the deletes of one run (at most `batch_concurrency` at once, 0
+// counting as 1) and records a row per item; returns how many succeeded.
+// Folder items with an entry of `kept` below them are skipped; failed
+// items join `kept`.
 std::uint64_t sync_delete_extraneous(const domain::KelmorClient& client, std::vector<ManifestItem> items,
                                      std::uint64_t batch_concurrency, BatchReport& report,
                                      std::vector<std::string>& kept, const handler_common::ProgressHandle& progress) {
@@ -302,6 +315,8 @@ std::uint64_t sync_delete_extraneous(const domain::KelmorClient& client, std::ve
   group.wait_all();
   return deleted;
 }
+
+}  // namespace
 
 std::uint64_t run_sync_deletions(const domain::KelmorClient& client, std::vector<ManifestItem> items,
                                  std::uint64_t batch_concurrency, BatchReport& report,

@@ -38,8 +38,6 @@ HighLevelResult<std::string> unknown_name_as_id(const domain::KelmorClient& clie
       "no Kelmor Instance has the name or ID '" + name + "'; run jov-kelmor ls to list the instances"));
 }
 
-}  // namespace
-
 HighLevelResult<std::string> resolve_instance_id(const domain::KelmorClient& client, const std::string& name) {
   auto found = handler::get_instance_by_name(client, name);
   if (!found) {
@@ -48,6 +46,8 @@ HighLevelResult<std::string> resolve_instance_id(const domain::KelmorClient& cli
   }
   return or_default_name(found->instance_id, name);
 }
+
+}  // namespace
 
 HighLevelResult<std::string> get_space_by_name(const domain::KelmorClient& client, const std::string& instance_id,
                                                const std::string& space_name) {

@@ -18,7 +18,6 @@ namespace zib::kelmor::handler {
 
 HighLevelResult<domain::InstanceInfo> get_instance_by_name(const domain::KelmorClient& client,
                                                            const std::string& name);
-HighLevelResult<std::string> resolve_instance_id(const domain::KelmorClient& client, const std::string& name);
 HighLevelResult<std::string> get_space_by_name(const domain::KelmorClient& client, const std::string& instance_id,
                                                const std::string& space_name);
 // The target text with identifiers in place of the names.

@@ -211,6 +211,8 @@ std::string normalize_capability_token(std::string_view text) {
   return out;
 }
 
+namespace {
+
 bool matches_group_filter(const agent::CommandModelEntry& entry, std::string_view filter) {
   const std::string wanted = normalize_capability_token(filter);
   const std::string layer = normalize_capability_token(entry.layer);
@@ -223,6 +225,8 @@ bool matches_group_filter(const agent::CommandModelEntry& entry, std::string_vie
 bool matches_layer_filter(const agent::CommandModelEntry& entry, const std::optional<std::string>& filter) {
   return !filter || normalize_capability_token(*filter) == normalize_capability_token(entry.layer);
 }
+
+}  // namespace
 
 std::vector<const agent::CommandModelEntry*> select_capability_entries(const cli::CapabilitiesArgs& args) {
   std::vector<meta_kit::Scored<const agent::CommandModelEntry*>> kept;

@@ -21,9 +21,6 @@ namespace zib::kelmor::handler {
 // "_", no leading or trailing "_".
 std::string normalize_capability_token(std::string_view text);
 
-bool matches_group_filter(const agent::CommandModelEntry& entry, std::string_view filter);
-bool matches_layer_filter(const agent::CommandModelEntry& entry, const std::optional<std::string>& filter);
-
 // The entries that pass the filters, searched and ranked when --search is
 // given.
 std::vector<const agent::CommandModelEntry*> select_capability_entries(const cli::CapabilitiesArgs& args);

@@ -53,12 +53,15 @@ platform::Expected<void, CliError> check_inline_requests(const nlohmann::json& v
   return {};
 }
 
-}  // namespace
-
+// The parameter whose value is a subcommand word of the command, placed
+// right after the command words so that the subcommand's options follow it:
+// action of auth (status, login or logout). Nothing for other commands.
 std::optional<std::string_view> kelmor_subcommand_parameter(std::string_view catalog_command) {
   if (catalog_command == "jov-kelmor auth") return "action";
   return std::nullopt;
 }
+
+}  // namespace
 
 std::optional<std::string> endpoint_host(std::string_view endpoint) {
   return mcp::endpoint_host(endpoint);

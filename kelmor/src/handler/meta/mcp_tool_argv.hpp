@@ -40,11 +40,6 @@ struct KelmorToolDefaults {
 
 using ArgvResult = platform::Expected<std::vector<std::string>, agent::CliError>;
 
-// The parameter whose value is a subcommand word of the command, placed
-// right after the command words so that the subcommand's options follow it:
-// action of auth (status, login or logout). Nothing for other commands.
-std::optional<std::string_view> kelmor_subcommand_parameter(std::string_view catalog_command);
-
 // The host (and port) of an endpoint text, lower case: the part after
 // "scheme://" up to the first "/", "?" or "#"; nothing when it is empty or
 // carries user information.

@@ -63,8 +63,6 @@ std::optional<std::string> configured_kelmor_endpoint(const agent::GlobalArgs& a
   return profile->endpoint.value;
 }
 
-}  // namespace
-
 MetaOutcome run_kelmor_capabilities(const agent::GlobalArgs& args, const cli::CapabilitiesArgs& cmd,
                                     std::ostream& out) {
   auto view = kelmor_capabilities_view(cmd, args.run.example_prefixes.drive);
@@ -86,6 +84,7 @@ MetaOutcome run_kelmor_api(const agent::GlobalArgs& args, const cli::ApiArgs& cm
   return print(args, label, kelmor_api_plan_record(cmd.group, cmd.action, std::move(*request)), out);
 }
 
+// `config set KEY -` reads the value from `in`.
 MetaOutcome run_kelmor_config(const agent::GlobalArgs& args, const cli::ConfigCommand& cmd,
                               std::ostream& out, std::istream& in) {
   auto reply = meta_kit::run_config_command(args, cmd.action, kelmor_config_flow(), in);
@@ -150,6 +149,7 @@ MetaOutcome run_kelmor_skill(const agent::GlobalArgs& args, const cli::SkillComm
   return print(args, label, std::move(*written), out);
 }
 
+// `config set KEY -` reads the value from `in`.
 MetaOutcome run_kelmor_doctor(const agent::GlobalArgs& args,
                               std::optional<cli::KelmorAuthMode> auth_mode,
                               const cli::DoctorArgs& cmd, std::ostream& out,
@@ -159,6 +159,8 @@ MetaOutcome run_kelmor_doctor(const agent::GlobalArgs& args,
   return print(args, "jov-kelmor doctor", agent::to_json(kelmor_doctor_report(args.profile, std::move(*rows))),
                out);
 }
+
+}  // namespace
 
 std::optional<MetaOutcome> run_kelmor_meta_command(const agent::GlobalArgs& args,
                                                    std::optional<cli::KelmorAuthMode> auth_mode,

@@ -26,23 +26,6 @@ struct KelmorMetaServices {
   std::function<std::optional<std::string>(const agent::GlobalArgs&)> profile_endpoint;
 };
 
-MetaOutcome run_kelmor_capabilities(const agent::GlobalArgs& args, const cli::CapabilitiesArgs& cmd,
-                                    std::ostream& out);
-MetaOutcome run_kelmor_api(const agent::GlobalArgs& args, const cli::ApiArgs& cmd, std::ostream& out);
-// `config set KEY -` reads the value from `in`.
-MetaOutcome run_kelmor_config(const agent::GlobalArgs& args, const cli::ConfigCommand& cmd,
-                              std::ostream& out, std::istream& in);
-MetaOutcome run_kelmor_completion(const agent::GlobalArgs& args, const cli::CompletionArgs& cmd,
-                                  std::ostream& out);
-MetaOutcome run_kelmor_serve(const agent::GlobalArgs& args, const cli::ServeArgs& cmd,
-                             std::ostream& out, const KelmorMetaServices& services);
-MetaOutcome run_kelmor_skill(const agent::GlobalArgs& args, const cli::SkillCommand& cmd,
-                             std::ostream& out);
-MetaOutcome run_kelmor_doctor(const agent::GlobalArgs& args,
-                              std::optional<cli::KelmorAuthMode> auth_mode,
-                              const cli::DoctorArgs& cmd, std::ostream& out,
-                              const KelmorDoctorServices& services);
-
 // Runs the command when it is one of the seven meta commands; nothing for
 // any other command.
 std::optional<MetaOutcome> run_kelmor_meta_command(const agent::GlobalArgs& args,

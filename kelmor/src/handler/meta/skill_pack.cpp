@@ -12,6 +12,13 @@ namespace {
 using agent::CliError;
 using platform::Unexpected;
 
+// A copy with every string under a "description" key in Chinese.
+nlohmann::json localize_kelmor_input_schema(const nlohmann::json& schema);
+
+// The Chinese text of an English registry text; the text itself when the
+// table has none.
+std::string kelmor_skill_description_zh(std::string_view english);
+
 constexpr meta_kit::SkillPackWording kKelmorPackWording{"jov-kelmor", "Horvanteel Kelmor CLI",
                                                         "Horvanteel Kelmor CLI"};
 
@@ -28,8 +35,6 @@ std::vector<meta_kit::PackSkill> pack_skills(const std::vector<KelmorSkillExport
   return skills;
 }
 
-}  // namespace
-
 std::string kelmor_skill_description_zh(std::string_view english) {
   return std::string(kelmor_zh_translation(english).value_or(english));
 }
@@ -39,6 +44,7 @@ nlohmann::json localize_kelmor_input_schema(const nlohmann::json& schema) {
       schema, [](const std::string& english) { return kelmor_skill_description_zh(english); });
 }
 
+// The registry, with Chinese texts when `chinese` is set.
 std::vector<KelmorSkill> list_kelmor_skills(bool chinese, std::string_view prefix) {
   std::vector<KelmorSkill> skills = kelmor_skill_registry(prefix);
   if (!chinese) return skills;
@@ -52,6 +58,8 @@ std::vector<KelmorSkill> list_kelmor_skills(bool chinese, std::string_view prefi
   return skills;
 }
 
+}  // namespace
+
 nlohmann::json kelmor_skill_list_data(bool chinese, std::string_view prefix) {
   nlohmann::json skills = nlohmann::json::array();
   for (const KelmorSkill& skill : list_kelmor_skills(chinese, prefix)) {
@@ -59,6 +67,8 @@ nlohmann::json kelmor_skill_list_data(bool chinese, std::string_view prefix) {
   }
   return meta_kit::skill_list_data(std::move(skills), chinese);
 }
+
+namespace {
 
 bool kelmor_skill_filter_matches(const KelmorSkill& skill, const std::optional<std::string>& filter) {
   if (!filter) return true;
@@ -68,6 +78,8 @@ bool kelmor_skill_filter_matches(const KelmorSkill& skill, const std::optional<s
          f == skill.catalog_command || prefixed == skill.catalog_command ||
          f == kelmor_tool_name_form(skill.catalog_command);
 }
+
+}  // namespace
 
 platform::Expected<std::vector<KelmorSkillExport>, CliError> select_kelmor_skill_exports(
     const std::optional<std::string>& filter, const std::string& dir, std::string_view prefix) {

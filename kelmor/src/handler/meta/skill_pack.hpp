@@ -23,23 +23,11 @@ struct KelmorSkillExport {
   std::filesystem::path path;  // {dir}/{domain}/{name}/SKILL.md
 };
 
-// The Chinese text of an English registry text; the text itself when the
-// table has none.
-std::string kelmor_skill_description_zh(std::string_view english);
-
-// A copy with every string under a "description" key in Chinese.
-nlohmann::json localize_kelmor_input_schema(const nlohmann::json& schema);
-
 // Every command text below starts with the drive set's example prefix
 // `prefix`.
 
-// The registry, with Chinese texts when `chinese` is set.
-std::vector<KelmorSkill> list_kelmor_skills(bool chinese, std::string_view prefix);
-
 // The data of `skill list`.
 nlohmann::json kelmor_skill_list_data(bool chinese, std::string_view prefix);
-
-bool kelmor_skill_filter_matches(const KelmorSkill& skill, const std::optional<std::string>& filter);
 
 // The selected skills with their target paths; validation error "no
 // jov-kelmor skill matches '{F}'" when none is left.

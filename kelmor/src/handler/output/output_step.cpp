@@ -20,6 +20,9 @@ namespace {
 using agent::CliError;
 using agent::OutputFormat;
 
+// --output, else table on a terminal and json otherwise.
+agent::OutputFormat effective_output_format(const agent::GlobalArgs& args);
+
 agent::RequestIdSnapshot tracker_snapshot(const agent::GlobalArgs& args) {
   if (!args.request_trace) return {};
   return args.request_trace->snapshot();
@@ -62,8 +65,9 @@ platform::Expected<std::string, CliError> rendered_text(const agent::GlobalArgs&
   return agent::render_value(value, format) + '\n';
 }
 
-}  // namespace
-
+// "jov-kelmor" followed by the command words of the process's argument list
+// (program path first): the arguments after the first one that is exactly
+// "jov-kelmor", up to the first non-empty one that begins with "-".
 std::string command_label_from_process_args(std::span<const std::string> process_args) {
   std::string label(kKelmorSetWord);
   auto word = process_args.begin();
@@ -76,6 +80,8 @@ std::string command_label_from_process_args(std::span<const std::string> process
   }
   return label;
 }
+
+}  // namespace
 
 nlohmann::json normalize_kelmor_envelope(const agent::GlobalArgs& args, nlohmann::json value,
                                          std::span<const std::string> process_args) {
@@ -97,9 +103,13 @@ platform::Expected<nlohmann::json, CliError> apply_query_filter(const agent::Glo
   return agent::apply_query(value, *args.query);
 }
 
+namespace {
+
 OutputFormat effective_output_format(const agent::GlobalArgs& args) {
   return args.output ? *args.output : agent::default_output_format();
 }
+
+}  // namespace
 
 bool is_tabular_output(const agent::GlobalArgs& args) {
   const OutputFormat format = effective_output_format(args);

@@ -32,11 +32,6 @@ OutputResult output_envelope(const agent::GlobalArgs& args, const agent::Envelop
                              std::ostream& out,
                              const std::optional<ColumnList>& columns = std::nullopt);
 
-// "jov-kelmor" followed by the command words of the process's argument list
-// (program path first): the arguments after the first one that is exactly
-// "jov-kelmor", up to the first non-empty one that begins with "-".
-std::string command_label_from_process_args(std::span<const std::string> process_args);
-
 // The value as a complete envelope: a value with a string "status" and a
 // "command" stays as it is; any other value becomes the data of a new
 // success envelope labelled from `process_args`. Then the tracker's service
@@ -49,9 +44,6 @@ nlohmann::json normalize_kelmor_envelope(const agent::GlobalArgs& args, nlohmann
 // blank); a bad or failing expression is a validation error.
 platform::Expected<nlohmann::json, agent::CliError> apply_query_filter(
     const agent::GlobalArgs& args, const nlohmann::json& value);
-
-// --output, else table on a terminal and json otherwise.
-agent::OutputFormat effective_output_format(const agent::GlobalArgs& args);
 
 // True when the effective format is table or csv.
 bool is_tabular_output(const agent::GlobalArgs& args);

@@ -145,6 +145,12 @@ BuildResult<OAuthCredentialStatus> oauth_credential_status(const agent::GlobalAr
   return status;
 }
 
+namespace {
+
+// Builds the client, reporting into the run's tracker (a new one when it has
+// none) and sending the run's User-Agent name. Endpoint and region faults are
+// "[missing_resource_config] {}" (configuration missing); other faults
+// "failed to build FEP client: {}".
 BuildResult<domain::KelmorClient> make_kelmor_client(const agent::GlobalArgs& args, ClientInputs inputs) {
   auto client = domain::new_kelmor_client(std::move(inputs.auth), inputs.endpoint, inputs.region,
                                           client_settings(inputs.settings, args.run.user_agent_name));
@@ -160,8 +166,6 @@ BuildResult<domain::KelmorClient> make_kelmor_client(const agent::GlobalArgs& ar
   if (!args.request_trace) return std::move(*client);
   return domain::with_request_tracker(*client, args.request_trace);
 }
-
-namespace {
 
 // The client and the contexts of a command once its mode is resolved.
 BuildResult<domain::KelmorClient> client_of_mode(const agent::GlobalArgs& args, KelmorAuthMode mode) {

@@ -51,12 +51,6 @@ struct ClientInputs {
   std::optional<std::string> signing_note{};
 };
 
-// Builds the client, reporting into the run's tracker (a new one when it has
-// none) and sending the run's User-Agent name. Endpoint and region faults are
-// "[missing_resource_config] {}" (configuration missing); other faults
-// "failed to build FEP client: {}".
-BuildResult<domain::KelmorClient> make_kelmor_client(const agent::GlobalArgs& args, ClientInputs inputs);
-
 BuildResult<domain::KelmorClient> build_kelmor_client(const agent::GlobalArgs& args,
                                                       std::optional<KelmorAuthMode> requested);
 

@@ -79,11 +79,17 @@ platform::Expected<void, CliError> refuse_empty_profile(const agent::GlobalArgs&
   return {};
 }
 
+namespace {
+
+// A positive count: trimmed, an optional "+", ASCII digits, fitting 64
+// bits; anything else (zero included) is none.
 std::optional<std::uint64_t> read_env_count(std::string_view name) {
   const std::optional<std::string> value = env::get(name);
   if (!value) return std::nullopt;
   return positive(parse_count(*value, UINT64_MAX));
 }
+
+}  // namespace
 
 std::optional<std::uint32_t> read_env_small_count(std::string_view name) {
   const std::optional<std::string> value = env::get(name);
@@ -93,10 +99,15 @@ std::optional<std::uint32_t> read_env_small_count(std::string_view name) {
   return static_cast<std::uint32_t>(*count);
 }
 
+namespace {
+
+// Of two names the first that is set decides, even when it does not read.
 std::optional<std::uint64_t> read_env_count_pair(std::string_view first, std::string_view second) {
   if (env::is_set(first)) return read_env_count(first);
   return read_env_count(second);
 }
+
+}  // namespace
 
 infra::Profile kelmor_env_profile_layer(bool with_keys) {
   infra::Profile layer;
@@ -121,6 +132,9 @@ infra::Profile kelmor_env_profile_layer(bool with_keys) {
   return layer;
 }
 
+namespace {
+
+// --region, --endpoint and --account-id.
 infra::Profile command_line_profile_layer(const agent::GlobalArgs& args) {
   infra::Profile layer;
   layer.region = args.region;
@@ -128,6 +142,8 @@ infra::Profile command_line_profile_layer(const agent::GlobalArgs& args) {
   layer.account_id = args.account_id;
   return layer;
 }
+
+}  // namespace
 
 HttpSettings resolve_http_settings(const infra::Profile* profile,
                                    const infra::KelmorOverride* section) {
@@ -292,14 +308,14 @@ agent::ValueSource auth_mode_value_source(KelmorAuthModeSource source) {
   return agent::ValueSource::Default;
 }
 
-}  // namespace
-
 ProfileResult load_profile_with_credentials(const agent::GlobalArgs& args) {
   if (auto refused = refuse_empty_profile(args); !refused) return Unexpected(std::move(refused).error());
   auto config = read_config(args);
   if (!config) return Unexpected(std::move(config).error());
   return merged_result(layers_with_credentials(args, config->first, config->second));
 }
+
+}  // namespace
 
 ProfileResult load_profile_settings(const agent::GlobalArgs& args,
                                     const std::filesystem::path& config_path,

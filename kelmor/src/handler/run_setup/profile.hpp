@@ -33,21 +33,14 @@ struct HttpSettings {
   bool operator==(const HttpSettings&) const = default;
 };
 
-// A positive count: trimmed, an optional "+", ASCII digits, fitting 64
-// bits; anything else (zero included) is none.
-std::optional<std::uint64_t> read_env_count(std::string_view name);
 // The retry count: the same within 32 bits, zero allowed.
 std::optional<std::uint32_t> read_env_small_count(std::string_view name);
-// Of two names the first that is set decides, even when it does not read.
-std::optional<std::uint64_t> read_env_count_pair(std::string_view first, std::string_view second);
 
 // The KELMOR_ variables as a profile layer; the three keys only `with_keys`.
 infra::Profile kelmor_env_profile_layer(bool with_keys);
 
 // A validation error when the run names an empty profile.
 platform::Expected<void, agent::CliError> refuse_empty_profile(const agent::GlobalArgs& args);
-// --region, --endpoint and --account-id.
-infra::Profile command_line_profile_layer(const agent::GlobalArgs& args);
 
 // For each setting the drive section's value, else the profile's, else the
 // environment.
@@ -56,8 +49,8 @@ HttpSettings resolve_http_settings(const infra::Profile* profile,
 // The four settings of an effective profile.
 HttpSettings http_settings_of(const infra::Profile& profile);
 
-// The three forms, by authentication mode.
-ProfileResult load_profile_with_credentials(const agent::GlobalArgs& args);
+// The profile without credentials, and the one of an authentication mode
+// (with the keys under aksk).
 ProfileResult load_profile_settings(const agent::GlobalArgs& args,
                                     const std::filesystem::path& config_path,
                                     const infra::ConfigFile& config);

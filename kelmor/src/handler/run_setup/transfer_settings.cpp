@@ -4,6 +4,9 @@ namespace zib::kelmor::handler {
 
 namespace hc = handler_common;
 
+namespace {
+
+// The shared option fields of cp, mv and sync, with the given --no-clobber.
 hc::TransferSettingOptions transfer_setting_options(const cli::TransferOptions& options,
                                                     bool no_clobber) {
   hc::TransferSettingOptions out;
@@ -17,6 +20,8 @@ hc::TransferSettingOptions transfer_setting_options(const cli::TransferOptions& 
   out.no_clobber = no_clobber;
   return out;
 }
+
+}  // namespace
 
 SettingsResult resolve_transfer_settings(const infra::Profile& profile, const cli::CpArgs& args) {
   return hc::resolve_transfer_settings(transfer_setting_options(args, args.no_clobber),

@@ -28,10 +28,6 @@ using handler_common::TransferSettings;
 using handler_common::parse_size_text;
 using handler_common::split_comma_list;
 
-// The shared option fields of cp, mv and sync, with the given --no-clobber.
-handler_common::TransferSettingOptions transfer_setting_options(const cli::TransferOptions& options,
-                                                                 bool no_clobber);
-
 SettingsResult resolve_transfer_settings(const infra::Profile& profile, const cli::CpArgs& args);
 SettingsResult resolve_transfer_settings(const infra::Profile& profile, const cli::SyncArgs& args);
 // mv: its concurrency, threshold, progress unit and --force; the overwrite

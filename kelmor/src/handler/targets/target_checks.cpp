@@ -144,12 +144,16 @@ CheckResult<InstanceCreateParams> resolve_instance_create_options(std::string_vi
   return params;
 }
 
+namespace {
+
 CheckResult<std::optional<std::string>> normalize_owner_id(const std::optional<std::string>& id) {
   if (!id) return std::optional<std::string>{};
   const std::string_view trimmed = platform::trim_unicode_whitespace(*id);
   if (trimmed.empty()) return Unexpected(invalid("--owner-id must not be empty"));
   return std::optional<std::string>{std::string(trimmed)};
 }
+
+}  // namespace
 
 CliError oauth_user_id_required_error() {
   return invalid(

@@ -71,7 +71,6 @@ CheckResult<InstanceCreateParams> resolve_instance_create_options(std::string_vi
 CheckResult<SpaceCreateParams> validate_space_create_options(
     std::string_view instance, std::string_view space, const cli::CreateArgs& args, bool oauth,
     const std::optional<std::string>& signed_in_user_id);
-CheckResult<std::optional<std::string>> normalize_owner_id(const std::optional<std::string>& id);
 // True when a space is created under OAuth without --owner-id, so the
 // signed-in user's id is needed.
 CheckResult<bool> precheck_create_request(const cli::CreateArgs& args, bool oauth);

@@ -19,6 +19,9 @@ namespace {
 using agent::CliError;
 using platform::Unexpected;
 
+// "disabled_reason" "not_applicable".
+handler_common::ProgressPlan not_applicable_plan();
+
 nlohmann::json reason_json(const std::optional<std::string>& reason) {
   return reason ? nlohmann::json(*reason) : nlohmann::json(nullptr);
 }
@@ -85,6 +88,8 @@ HighLevelPlanShape listing_shape(const PlanInputs& in, std::string label, std::s
   return shape;
 }
 
+namespace {
+
 handler_common::ProgressPlan not_applicable_plan() { return {false, std::string("not_applicable")}; }
 
 nlohmann::json plan_json(const HighLevelPlanShape& shape) {
@@ -131,6 +136,9 @@ nlohmann::json plan_json(const HighLevelPlanShape& shape) {
   return plan;
 }
 
+// The checks and facts of the command without any service call; the
+// preview is added separately. `oauth` is the resolved authentication mode;
+// `progress_enabled` the profile's progress setting when known.
 platform::Expected<HighLevelPlanShape, CliError> plan_shape(const agent::GlobalArgs& args,
                                                             const cli::KelmorCommand& command, bool oauth,
                                                             std::optional<bool> progress_enabled) {
@@ -138,6 +146,8 @@ platform::Expected<HighLevelPlanShape, CliError> plan_shape(const agent::GlobalA
   return handler_common::visit_high_level_command<HighLevelCommands, PlanShapeResult>(
       command, [&](const auto& options) { return plan_high_level_command(inputs, options); });
 }
+
+}  // namespace
 
 platform::Expected<nlohmann::json, CliError> plan_kelmor_high_level_command(const agent::GlobalArgs& args,
                                                                             std::optional<cli::KelmorAuthMode> mode,

@@ -68,9 +68,6 @@ struct PlanInputs {
   handler_common::ProgressPlan list_echo(bool list_echo, bool no_list_echo) const;
 };
 
-// "disabled_reason" "not_applicable".
-handler_common::ProgressPlan not_applicable_plan();
-
 // The pieces the commands build their plans from (each command's own plan
 // is beside its run: `plan_high_level_command`). A command that sends one
 // read-only operation kind:
@@ -83,15 +80,6 @@ PlanShapeResult checked_transfer_shape(const PlanInputs& in, std::string_view ve
 // du and find: one listing, echoed as the switches ask.
 HighLevelPlanShape listing_shape(const PlanInputs& in, std::string label, std::string description,
                                  const agent::OutputSwitchFields& switches);
-
-nlohmann::json plan_json(const HighLevelPlanShape& shape);
-
-// The checks and facts of the command without any service call; the
-// preview is added separately. `oauth` is the resolved authentication mode;
-// `progress_enabled` the profile's progress setting when known.
-platform::Expected<HighLevelPlanShape, agent::CliError> plan_shape(const agent::GlobalArgs& args,
-                                                                   const cli::KelmorCommand& command, bool oauth,
-                                                                   std::optional<bool> progress_enabled);
 
 // What a preview lists: the target of rm, or the destination of
 // sync --delete (each says so beside its run: `dry_run_preview(options)`);
