@@ -9,6 +9,9 @@ namespace zib::agent {
 
 namespace {
 
+// "success" or "failed".
+std::string_view status_name(Status status);
+
 template <typename Json>
 Json pagination_object(const Pagination& pagination) {
   Json out = Json::object();
@@ -40,11 +43,11 @@ Json envelope_object(const Envelope& envelope, Json error, Json data) {
   return out;
 }
 
-}  // namespace
-
 std::string_view status_name(Status status) {
   return status == Status::Success ? "success" : "failed";
 }
+
+}  // namespace
 
 Envelope::Envelope(std::string command, Outcome outcome, std::optional<std::string> ec)
     : command_(std::move(command)),

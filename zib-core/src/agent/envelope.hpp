@@ -20,9 +20,6 @@ namespace zib::agent {
 
 enum class Status { Success, Failed };
 
-// "success" or "failed".
-std::string_view status_name(Status status);
-
 struct Pagination {
   std::optional<std::string> next_token;
   std::optional<std::string> next_marker;

@@ -75,10 +75,15 @@ std::optional<std::string> error_request_id(const RequestIdSnapshot& snapshot,
   return sanitize_request_id(*fallback);
 }
 
+namespace {
+
+// Sets "service_request_ids" and "service_request_ids_omitted" on `object`.
 void insert_service_request_ids(nlohmann::json& object, const RequestIdSnapshot& snapshot) {
   object["service_request_ids"] = snapshot.ids;
   object["service_request_ids_omitted"] = snapshot.omitted;
 }
+
+}  // namespace
 
 void attach_service_request_ids(nlohmann::json& value, const RequestIdSnapshot& snapshot) {
   if (!is_success_envelope(value)) return;

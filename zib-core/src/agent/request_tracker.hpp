@@ -66,7 +66,4 @@ std::optional<std::string> error_request_id(const RequestIdSnapshot& snapshot,
 // inside an object "data". Leaves every other value unchanged.
 void attach_service_request_ids(nlohmann::json& value, const RequestIdSnapshot& snapshot);
 
-// Sets "service_request_ids" and "service_request_ids_omitted" on `object`.
-void insert_service_request_ids(nlohmann::json& object, const RequestIdSnapshot& snapshot);
-
 }  // namespace zib::agent

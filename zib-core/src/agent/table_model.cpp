@@ -51,8 +51,9 @@ TableModel index_value_table(const nlohmann::json& rows) {
   return model;
 }
 
-}  // namespace
-
+// The member names of the object rows in order of first appearance, rows
+// read in order and each row's members in key order, each name once; rows
+// that are not objects add nothing.
 std::vector<std::string> row_member_names(const nlohmann::json& rows) {
   std::vector<std::string> names;
   std::set<std::string> seen;
@@ -64,6 +65,8 @@ std::vector<std::string> row_member_names(const nlohmann::json& rows) {
   }
   return names;
 }
+
+}  // namespace
 
 TableModel row_list_table(const nlohmann::json& rows,
                           const std::optional<std::vector<std::string>>& columns) {

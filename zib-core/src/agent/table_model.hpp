@@ -14,11 +14,6 @@
 
 namespace zib::agent {
 
-// The member names of the object rows in order of first appearance, rows
-// read in order and each row's members in key order, each name once; rows
-// that are not objects add nothing.
-std::vector<std::string> row_member_names(const nlohmann::json& rows);
-
 // The table of a row list. All rows objects (or none at all): the headers
 // are `columns`, else row_member_names, and each row shows the cell text of
 // each header's member, empty when the row lacks it, and the identifying

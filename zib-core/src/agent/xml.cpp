@@ -79,6 +79,11 @@ std::string render_xml_scalar(std::string_view name, std::string_view text) {
   return start_tag(n) + escape_text(text) + end_tag(n);
 }
 
+namespace {
+
+// One named value: null as "<n />", scalars as text elements, an object as
+// an element holding its members in key order, an array as one element of
+// the same name per entry (nothing at all for an empty array).
 std::string render_xml_element(std::string_view name, const nlohmann::json& value) {
   switch (value.type()) {
     case nlohmann::json::value_t::null:
@@ -102,6 +107,8 @@ std::string render_xml_element(std::string_view name, const nlohmann::json& valu
       return render_xml_scalar(name, platform::dump_json(value));
   }
 }
+
+}  // namespace
 
 std::string render_xml_document(std::string_view root, const nlohmann::json& value) {
   std::string out(kDeclaration);

@@ -19,11 +19,6 @@ inline constexpr std::string_view kXmlArrayItemName = "item";
 // entry (none for an empty array). No indentation, no final line break.
 std::string render_xml_document(std::string_view root, const nlohmann::json& value);
 
-// One named value: null as "<n />", scalars as text elements, an object as
-// an element holding its members in key order, an array as one element of
-// the same name per entry (nothing at all for an empty array).
-std::string render_xml_element(std::string_view name, const nlohmann::json& value);
-
 // "<n>escaped text</n>".
 std::string render_xml_scalar(std::string_view name, std::string_view text);
 

@@ -128,7 +128,12 @@ std::optional<AskedRange> parse_range_header(std::string_view value) {
   return asked;
 }
 
+namespace {
+
+// A Content-Length value: plain decimal digits, else nothing.
 std::optional<std::uint64_t> parse_content_length(std::string_view value) { return decimal(trimmed(value)); }
+
+}  // namespace
 
 std::optional<AnsweredRange> parse_content_range(std::string_view value) {
   std::string_view text = trimmed(value);

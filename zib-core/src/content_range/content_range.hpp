@@ -34,9 +34,6 @@ struct AnsweredRange {
 
 std::optional<AnsweredRange> parse_content_range(std::string_view value);
 
-// A Content-Length value: plain decimal digits, else nothing.
-std::optional<std::uint64_t> parse_content_length(std::string_view value);
-
 struct GetAnswerHead {
   int status = 0;
   std::optional<std::string> content_range;
