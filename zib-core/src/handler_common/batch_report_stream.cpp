@@ -52,8 +52,7 @@ ActionDigest row_digest(const BatchRow& row) {
   return planned_action_digest(row.operation, row.source, optional_view(row.destination));
 }
 
-}  // namespace
-
+// "unknown", "auth_failed", ..., "json_error".
 std::string_view report_error_kind(const CliError& error) {
   switch (error.variant()) {
     case CliErrorVariant::Unknown: return "unknown";
@@ -72,6 +71,7 @@ std::string_view report_error_kind(const CliError& error) {
   return "unknown";
 }
 
+// rate_limited, transfer_failed, and http_error answered with 429 or 5xx.
 bool report_retryable(const CliError& error) {
   switch (error.variant()) {
     case CliErrorVariant::RateLimited:
@@ -87,6 +87,8 @@ bool report_retryable(const CliError& error) {
       return false;
   }
 }
+
+}  // namespace
 
 std::string failure_warning(std::string_view what, std::string_view source,
                             std::optional<std::string_view> destination, std::string_view error) {

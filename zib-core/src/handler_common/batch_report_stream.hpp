@@ -24,11 +24,6 @@
 
 namespace zib::handler_common {
 
-// "unknown", "auth_failed", ..., "json_error".
-std::string_view report_error_kind(const agent::CliError& error);
-// rate_limited, transfer_failed, and http_error answered with 429 or 5xx.
-bool report_retryable(const agent::CliError& error);
-
 // The warning line of a failed item, without the line end:
 // "warn: {what} failed source={source}[ destination={destination}] error={error}",
 // the values as `warning_text` shows them.

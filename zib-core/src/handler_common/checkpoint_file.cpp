@@ -62,11 +62,12 @@ bool remove_stale_lock(const std::filesystem::path& lock, const struct stat& jud
   return false;
 }
 
-}  // namespace
-
+// "{checkpoint path}.lock", e.g. "cp-0123456789abcdef.json.lock".
 std::filesystem::path checkpoint_lock_path(const std::filesystem::path& checkpoint) {
   return checkpoint.string() + ".lock";
 }
+
+}  // namespace
 
 bool process_has_ended(long pid) {
   if (pid <= 0) return false;

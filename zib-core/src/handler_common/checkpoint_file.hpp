@@ -23,9 +23,6 @@
 
 namespace zib::handler_common {
 
-// "{checkpoint path}.lock", e.g. "cp-0123456789abcdef.json.lock".
-std::filesystem::path checkpoint_lock_path(const std::filesystem::path& checkpoint);
-
 // The held lock of one checkpoint; dropping it deletes the lock file.
 class CheckpointLock {
  public:

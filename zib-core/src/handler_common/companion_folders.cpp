@@ -72,13 +72,15 @@ std::vector<std::string> read_companion_like_names(const platform::FolderHandle&
   return names;
 }
 
-}  // namespace
-
+// The file name of `destination` for companion names: "download" when it
+// has none, it is "." or "..", or it is not valid UTF-8.
 std::string companion_base_name(const fs::path& destination) {
   const std::string name = destination.filename().native();
   if (names_a_folder(name) || !platform::is_valid_utf8(name)) return "download";
   return name;
 }
+
+}  // namespace
 
 fs::path companion_folder(const fs::path& destination) {
   if (names_a_folder(destination.filename().native())) return destination;

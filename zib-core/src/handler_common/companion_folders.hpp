@@ -31,10 +31,6 @@ struct TempFileNaming {
   std::string_view marker;
 };
 
-// The file name of `destination` for companion names: "download" when it
-// has none, it is "." or "..", or it is not valid UTF-8.
-std::string companion_base_name(const std::filesystem::path& destination);
-
 // `name` when it and `added` more bytes make a legal file name (NAME_MAX,
 // 255 bytes); otherwise 16 hexadecimal digits of a hash of it, so that the
 // companion files of a long name still fit beside it.

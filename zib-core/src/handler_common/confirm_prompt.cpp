@@ -35,10 +35,15 @@ bool is_user_cancellation(const CliError& error) {
          error.text()->starts_with(kCancelledPrefix);
 }
 
+namespace {
+
+// True for "y" or "yes" in any letter case after trimming.
 bool is_yes_answer(std::string_view answer) {
   const std::string lower = platform::ascii_lower(platform::trim_unicode_whitespace(answer));
   return lower == "y" || lower == "yes";
 }
+
+}  // namespace
 
 platform::Expected<void, CliError> prompt_for_yes(ConfirmConsole& console,
                                                   std::string_view heading) {

@@ -50,9 +50,6 @@ inline constexpr std::string_view kCancelledSuggestion =
     "nothing was changed: the command was cancelled at its confirmation prompt; run it again and answer yes "
     "(or pass --yes) to go ahead";
 
-// True for "y" or "yes" in any letter case after trimming.
-bool is_yes_answer(std::string_view answer);
-
 // `confirm` equal to `target` byte for byte passes. Absent: the validation
 // error `missing_message`. Different: "--confirm '{confirm}' does not match
 // the critical resource '{target}' for {label}".

@@ -273,6 +273,10 @@ std::string format_progress_duration(std::chrono::seconds duration) {
   return buffer;
 }
 
+namespace {
+
+// The longest leading run of whole characters of `utf8` whose display width
+// is at most `width`; a wide character that would cross the edge is left out.
 std::string cut_to_display_width(std::string_view utf8, std::size_t width) {
   std::string out;
   std::size_t used = 0;
@@ -288,6 +292,8 @@ std::string cut_to_display_width(std::string_view utf8, std::size_t width) {
   }
   return out;
 }
+
+}  // namespace
 
 std::string render_progress_line(const ProgressStyle& style, const ProgressSnapshot& snapshot,
                                  std::size_t width, bool color) {

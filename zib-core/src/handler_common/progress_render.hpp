@@ -50,10 +50,6 @@ std::string render_progress_line(const ProgressStyle& style, const ProgressSnaps
 // ill-formed bytes as U+FFFD, every other character as itself.
 std::vector<std::string> escaped_display_units(std::string_view text);
 
-// The longest leading run of whole characters of `utf8` whose display width
-// is at most `width`; a wide character that would cross the edge is left out.
-std::string cut_to_display_width(std::string_view utf8, std::size_t width);
-
 // "5s", "3m 04s", "2h 07m".
 std::string format_progress_duration(std::chrono::seconds duration);
 

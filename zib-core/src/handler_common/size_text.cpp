@@ -7,6 +7,10 @@
 
 namespace zib::handler_common {
 
+namespace {
+
+// The multiplier of a unit text (already trimmed, any case); nullopt for an
+// unknown unit. The empty text and "b" are 1.
 std::optional<std::uint64_t> size_unit_multiplier(std::string_view unit) {
   const std::string lower = platform::ascii_lower(unit);
   if (lower.empty() || lower == "b") return 1;
@@ -16,6 +20,8 @@ std::optional<std::uint64_t> size_unit_multiplier(std::string_view unit) {
   if (lower == "t" || lower == "tb" || lower == "tib") return std::uint64_t{1} << 40;
   return std::nullopt;
 }
+
+}  // namespace
 
 std::optional<std::uint64_t> parse_size_text(std::string_view text) {
   const std::string_view trimmed = platform::trim_unicode_whitespace(text);

@@ -13,8 +13,4 @@ namespace zib::handler_common {
 // ignored; nullopt when it is no size or does not fit in 64 bits.
 std::optional<std::uint64_t> parse_size_text(std::string_view text);
 
-// The multiplier of a unit text (already trimmed, any case); nullopt for an
-// unknown unit. The empty text and "b" are 1.
-std::optional<std::uint64_t> size_unit_multiplier(std::string_view unit);
-
 }  // namespace zib::handler_common

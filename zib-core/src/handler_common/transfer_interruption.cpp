@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -42,13 +43,15 @@ void watch_for_repeat(const std::atomic<bool>& done) {
   }
 }
 
-}  // namespace
-
+// "Interrupted: {what} stopped; ..." with the advice ("Interrupted: {what}
+// stopped" when there is none), one line without its line feed.
 std::string interruption_line(std::string_view what, ResumeAdvice advice) {
   std::string line = "Interrupted: " + std::string(what) + " stopped";
   if (const std::string_view text = advice_text(advice); !text.empty()) line.append("; ").append(text);
   return line;
 }
+
+}  // namespace
 
 TransferInterruption::TransferInterruption() : done_(std::make_shared<std::atomic<bool>>(false)) {
   installed_ = static_cast<bool>(platform::install_shutdown_handlers());

@@ -12,7 +12,6 @@
 #include <atomic>
 #include <memory>
 #include <ostream>
-#include <string>
 #include <string_view>
 
 #include "agent/error.hpp"
@@ -40,10 +39,6 @@ enum class ResumeAdvice {
   // the finished items are still copied again.
   BatchStartsOverKeepingParts,
 };
-
-// "Interrupted: {what} stopped; ..." with the advice ("Interrupted: {what}
-// stopped" when there is none), one line without its line feed.
-std::string interruption_line(std::string_view what, ResumeAdvice advice);
 
 class TransferInterruption {
  public:

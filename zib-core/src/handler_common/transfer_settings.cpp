@@ -50,6 +50,10 @@ platform::Expected<OverwriteStrategy, CliError> resolve_overwrite_strategy(
                                          "': expected force, no-clobber, or newer"));
 }
 
+namespace {
+
+// The option; else the profile text (trimmed, lower-cased: part/parts,
+// byte/bytes) or part.
 platform::Expected<ProgressGranularity, CliError> resolve_progress_granularity(
     std::optional<ProgressGranularity> option, const std::optional<std::string>& profile_value) {
   if (option) return *option;
@@ -60,6 +64,8 @@ platform::Expected<ProgressGranularity, CliError> resolve_progress_granularity(
       CliError::validation("invalid progress_granularity '" + text + "': expected part or byte"));
 }
 
+// Option, else profile, else `fallback`; zero is "{name} must be a positive
+// integer".
 platform::Expected<std::uint64_t, CliError> resolve_positive_count(
     std::string_view name, std::optional<std::uint64_t> option,
     std::optional<std::uint64_t> profile_value, std::uint64_t fallback) {
@@ -69,6 +75,8 @@ platform::Expected<std::uint64_t, CliError> resolve_positive_count(
   }
   return value;
 }
+
+}  // namespace
 
 platform::Expected<std::uint64_t, CliError> resolve_batch_concurrency(
     std::optional<std::uint64_t> option, const TransferProfileValues& profile) {

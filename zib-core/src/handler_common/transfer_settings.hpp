@@ -73,17 +73,6 @@ platform::Expected<OverwriteStrategy, agent::CliError> resolve_overwrite_strateg
     std::optional<OverwriteStrategy> option, bool force, bool no_clobber,
     const std::optional<std::string>& profile_value);
 
-// The option; else the profile text (trimmed, lower-cased: part/parts,
-// byte/bytes) or part.
-platform::Expected<ProgressGranularity, agent::CliError> resolve_progress_granularity(
-    std::optional<ProgressGranularity> option, const std::optional<std::string>& profile_value);
-
-// Option, else profile, else `fallback`; zero is "{name} must be a positive
-// integer".
-platform::Expected<std::uint64_t, agent::CliError> resolve_positive_count(
-    std::string_view name, std::optional<std::uint64_t> option,
-    std::optional<std::uint64_t> profile_value, std::uint64_t fallback);
-
 platform::Expected<std::uint64_t, agent::CliError> resolve_batch_concurrency(
     std::optional<std::uint64_t> option, const TransferProfileValues& profile);
 platform::Expected<std::uint64_t, agent::CliError> resolve_list_concurrency(
