@@ -1,5 +1,6 @@
 #include "horvanteel_auth/console_login.hpp"
 
+#include <filesystem>
 #include <utility>
 
 #include "horvanteel_auth/exchange.hpp"
@@ -98,8 +99,7 @@ constexpr RecoveryTexts kConsoleRecoveryTexts{
     "console-login", "jov login", "CliConsoleLoginRefreshTokenExpired", "CliConsoleLoginRefreshTokenExpired",
     "console-login refresh token has been rejected by signin service; please run 'jov login' to re-authenticate"};
 
-}  // namespace
-
+// {cache_dir}/{sha1 of the session name}.json
 std::filesystem::path login_cache_path(const ConsoleLoginSource& source) {
   return source.cache_dir / (sha1_hex(source.login_session) + ".json");
 }
@@ -129,6 +129,7 @@ Expected<LoginTokenCache, CredentialError> load_login_token_cache(const ConsoleL
   return cache;
 }
 
+// Stores the credentials of the held access token when it is still usable.
 bool apply_cached_access_token(ConsoleLoginSource& source, UtcTime now) {
   if (!source.cache) return false;
   const LoginTokenCache& cache = *source.cache;
@@ -213,6 +214,8 @@ Expected<void, CredentialError> refresh_console_login(ConsoleLoginSource& source
   }
   return {};
 }
+
+}  // namespace
 
 Expected<CloudCredentials, CredentialError> fetch_console_login(ConsoleLoginSource& source,
                                                                 const SignInSettings& settings) {

@@ -3,6 +3,7 @@
 
 #include "horvanteel_auth/sts.hpp"
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,10 @@ namespace {
 
 using zib::platform::Expected;
 using zib::platform::Unexpected;
+
+// The HMAC-SHA256 signature of a GET of `parameters` at `endpoint`.
+SignedStsHeaders sign_sts_request(const std::map<std::string, std::string>& parameters, const CliProfile& profile,
+                                  const std::string& region, const std::string& endpoint, UtcTime now);
 
 constexpr std::string_view kFormContentType = "application/x-www-form-urlencoded; charset=utf-8";
 
@@ -158,6 +163,8 @@ Expected<StsCredentials, HttpFailure> read_sts_response(const zib::platform::Htt
   return std::move(*envelope.result);
 }
 
+namespace {
+
 SignedStsHeaders sign_sts_request(const std::map<std::string, std::string>& parameters, const CliProfile& profile,
                                   const std::string& region, const std::string& endpoint, UtcTime now) {
   SignedStsHeaders out;
@@ -195,6 +202,8 @@ SignedStsHeaders sign_sts_request(const std::map<std::string, std::string>& para
                       ", SignedHeaders=" + signed_names + ", Signature=" + signature;
   return out;
 }
+
+}  // namespace
 
 Expected<CloudCredentials, CredentialError> fetch_assume_role(AssumeRoleSource& source,
                                                               const SignInSettings& settings) {

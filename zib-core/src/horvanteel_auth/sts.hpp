@@ -4,7 +4,6 @@
 // keys (a signed AssumeRole request) and, sharing the endpoint and the
 // answer records, the unsigned exchange of an OIDC token file.
 
-#include <map>
 #include <string>
 
 #include "horvanteel_auth/credential_error.hpp"
@@ -34,10 +33,6 @@ struct SignedStsHeaders {
   std::string payload_hash;  // x-content-sha256
   std::string authorization;
 };
-
-// The HMAC-SHA256 signature of a GET of `parameters` at `endpoint`.
-SignedStsHeaders sign_sts_request(const std::map<std::string, std::string>& parameters, const CliProfile& profile,
-                                  const std::string& region, const std::string& endpoint, UtcTime now);
 
 zib::platform::Expected<CloudCredentials, CredentialError> fetch_assume_role(AssumeRoleSource& source,
                                                                              const SignInSettings& settings);

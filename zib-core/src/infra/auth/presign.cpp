@@ -37,6 +37,10 @@ QueryMap presign_v4_query(const RequestSigner& signer, std::string_view method, 
   return out;
 }
 
+namespace {
+
+// zib-algorithm, zib-expiration (the end time), zib-signame (empty),
+// zib-credentials and zib-signature; x-zib-security-token rides along unsigned.
 QueryMap presign_v1_query(const RequestSigner& signer, std::string_view method, std::string_view path,
                           const QueryMap& query, std::uint64_t expiry_seconds, platform::SystemTimePoint now) {
   const std::int64_t expiration = platform::to_unix_seconds(now) + static_cast<std::int64_t>(expiry_seconds);
@@ -51,6 +55,8 @@ QueryMap presign_v1_query(const RequestSigner& signer, std::string_view method, 
   return out;
 }
 
+}  // namespace
+
 QueryMap presign_query(const RequestSigner& signer, std::string_view method, std::string_view path,
                        const QueryMap& query, const platform::HttpHeaders& headers, std::uint64_t expiry_seconds,
                        platform::SystemTimePoint now) {
@@ -63,12 +69,17 @@ QueryMap presign_query(const RequestSigner& signer, std::string_view method, std
   return presign_query(signer, method, path, query, headers, expiry_seconds, std::chrono::system_clock::now());
 }
 
+namespace {
+
+// The X-Zib-Copy-Signature value for a copy source, valid for one hour.
 std::string v1_copy_source_signature(const RequestSigner& signer, std::string_view method,
                                      std::string_view copy_source, platform::SystemTimePoint now) {
   const std::int64_t expiration = platform::to_unix_seconds(now) + kCopySourceValiditySeconds;
   const std::string signature = v1_signature(signer.secret_access_key, method, copy_source, {}, {}, expiration);
   return v1_signature_value(signer, expiration, signature, now);
 }
+
+}  // namespace
 
 void add_copy_source_signature(const RequestSigner& signer, std::string_view method, platform::HttpHeaders& headers,
                                platform::SystemTimePoint now) {

@@ -27,14 +27,7 @@ QueryMap presign_query(const RequestSigner& signer, std::string_view method, std
 QueryMap presign_v4_query(const RequestSigner& signer, std::string_view method, std::string_view path,
                           const QueryMap& query, const platform::HttpHeaders& headers, std::uint64_t expiry_seconds,
                           platform::SystemTimePoint now);
-// zib-algorithm, zib-expiration (the end time), zib-signame (empty),
-// zib-credentials and zib-signature; x-zib-security-token rides along unsigned.
-QueryMap presign_v1_query(const RequestSigner& signer, std::string_view method, std::string_view path,
-                          const QueryMap& query, std::uint64_t expiry_seconds, platform::SystemTimePoint now);
 
-// The X-Zib-Copy-Signature value for a copy source, valid for one hour.
-std::string v1_copy_source_signature(const RequestSigner& signer, std::string_view method,
-                                     std::string_view copy_source, platform::SystemTimePoint now);
 // Under V1, adds X-Zib-Copy-Signature for the first header named
 // x-zib-copy-source (any letter case); under V4, or without one, does nothing.
 void add_copy_source_signature(const RequestSigner& signer, std::string_view method, platform::HttpHeaders& headers,

@@ -35,14 +35,16 @@ std::string join_pairs(const Map& map, std::string_view separator, bool encode) 
   return out;
 }
 
-}  // namespace
-
+// k1 = HMAC(secret, date), k2 = HMAC(k1, region), k3 = HMAC(k2, service),
+// key = HMAC(k3, "request"); raw 32 bytes.
 std::string derive_signing_key(const RequestSigner& signer, std::string_view date) {
   const std::string k1 = platform::hmac_sha256(signer.secret_access_key, date);
   const std::string k2 = platform::hmac_sha256(k1, signer.region);
   const std::string k3 = platform::hmac_sha256(k2, signer.service);
   return platform::hmac_sha256(k3, "request");
 }
+
+}  // namespace
 
 std::string canonical_query(const QueryMap& query) { return join_pairs(query, "&", true); }
 

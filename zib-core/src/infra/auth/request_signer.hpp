@@ -47,10 +47,6 @@ struct V4SignedParts {
   platform::HttpHeaders signed_headers;  // the header fields that were signed
 };
 
-// k1 = HMAC(secret, date), k2 = HMAC(k1, region), k3 = HMAC(k2, service),
-// key = HMAC(k3, "request"); raw 32 bytes.
-std::string derive_signing_key(const RequestSigner& signer, std::string_view date);
-
 // "key=value" pairs in map order, both encoded, joined with "&".
 std::string canonical_query(const QueryMap& query);
 // The signed headers' names in platform::sorted_by_name order, lower-cased,

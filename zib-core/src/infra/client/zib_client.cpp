@@ -53,6 +53,10 @@ RequestSigner build_request_signer(SigningScheme scheme, std::string region, std
   return signer;
 }
 
+namespace {
+
+// Runs the unified lookup; a lookup that throws gives the unknown error
+// "[UnifiedCredentialJoin] unified login credential task failed".
 ClientResult<UnifiedCredentials> join_unified_credentials(const UnifiedCredentialLookup& lookup) {
   try {
     return lookup();
@@ -61,6 +65,8 @@ ClientResult<UnifiedCredentials> join_unified_credentials(const UnifiedCredentia
                           .with_remedy(agent::Remedy::UnifiedLogin));
   }
 }
+
+}  // namespace
 
 StreamBody StreamBody::once(platform::BodyStream stream) {
   StreamBody body;

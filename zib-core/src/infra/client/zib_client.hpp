@@ -143,10 +143,6 @@ struct ZibClientSettings {
 RequestSigner build_request_signer(SigningScheme scheme, std::string region, std::string service,
                                    const UnifiedCredentials& credentials);
 
-// Runs the unified lookup; a lookup that throws gives the unknown error
-// "[UnifiedCredentialJoin] unified login credential task failed".
-ClientResult<UnifiedCredentials> join_unified_credentials(const UnifiedCredentialLookup& lookup);
-
 class ZibClient {
  public:
   explicit ZibClient(ZibClientSettings settings);

@@ -102,6 +102,10 @@ std::string NormalizedUrl::to_string() const {
   return out;
 }
 
+namespace {
+
+// The normalising step over a parsed URL. Fails on a host that holds a
+// character no host may hold.
 platform::Expected<NormalizedUrl, std::string> normalize_url(const ParsedUrl& parsed) {
   if (!valid_host(parsed.host)) return platform::Unexpected(std::string("invalid host"));
   NormalizedUrl url;
@@ -126,6 +130,8 @@ platform::Expected<NormalizedUrl, std::string> normalize_url(const ParsedUrl& pa
   url.path = remove_dot_segments(rest.empty() ? std::string_view("/") : rest);
   return url;
 }
+
+}  // namespace
 
 platform::Expected<NormalizedUrl, std::string> parse_normalized_url(std::string_view text) {
   auto parsed = parse_url(with_authority_slashes(trim_controls_and_spaces(text)));

@@ -36,10 +36,6 @@ struct NormalizedUrl {
 // for ftp.
 std::optional<std::uint16_t> default_port(std::string_view scheme);
 
-// The normalising step over a parsed URL. Fails on a host that holds a
-// character no host may hold.
-platform::Expected<NormalizedUrl, std::string> normalize_url(const ParsedUrl& url);
-
 // Reads text the way a browser's address bar does before the parse (blanks
 // and control characters at either end dropped, "http:host" and "http:/host"
 // read as "http://host" for the schemes with a default port), parses it and

@@ -34,8 +34,7 @@ std::optional<std::string> first_usable_member(const nlohmann::json& object,
   return std::nullopt;
 }
 
-}  // namespace
-
+// The standard reason phrase of a status; empty when it has none.
 std::string_view status_reason_phrase(int status) {
   switch (status) {
     case 100: return "Continue";
@@ -103,6 +102,8 @@ std::string_view status_reason_phrase(int status) {
   }
 }
 
+}  // namespace
+
 std::string status_line_text(int status) {
   const std::string_view phrase = status_reason_phrase(status);
   return std::to_string(status) + " " + std::string(phrase.empty() ? "<unknown status code>" : phrase);
@@ -117,11 +118,16 @@ std::optional<std::pair<std::string, std::string>> parse_service_error_body(std:
   return std::make_pair(std::move(*code), message.value_or(""));
 }
 
+namespace {
+
+// "HTTP {status} [{code}] {message} (RequestId: {request_id})".
 std::string format_service_error(int status, std::string_view code, std::string_view message,
                                  std::string_view request_id) {
   return "HTTP " + std::to_string(status) + " [" + std::string(code) + "] " + std::string(message) +
          " (RequestId: " + std::string(request_id) + ")";
 }
+
+}  // namespace
 
 std::optional<std::string> visible_request_id_header(const platform::HttpHeaders& headers) {
   auto value = headers.get(kRequestIdHeader);

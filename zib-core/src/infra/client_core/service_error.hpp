@@ -16,8 +16,6 @@ namespace zib::infra {
 
 inline constexpr std::string_view kRequestIdHeader = "x-zib-request-id";
 
-// The standard reason phrase of a status; empty when it has none.
-std::string_view status_reason_phrase(int status);
 // "404 Not Found"; "599 <unknown status code>" for a status without a phrase.
 std::string status_line_text(int status);
 
@@ -25,10 +23,6 @@ std::string status_line_text(int status);
 // error_code, ErrorCode holding a string or an integer, and the same over
 // the message keys (empty when none); nothing without a code.
 std::optional<std::pair<std::string, std::string>> parse_service_error_body(std::string_view body);
-
-// "HTTP {status} [{code}] {message} (RequestId: {request_id})".
-std::string format_service_error(int status, std::string_view code, std::string_view message,
-                                 std::string_view request_id);
 
 // The raw "x-zib-request-id" value when every byte is a tab or visible ASCII.
 std::optional<std::string> visible_request_id_header(const platform::HttpHeaders& headers);

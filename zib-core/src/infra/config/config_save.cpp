@@ -10,6 +10,11 @@
 namespace zib::infra {
 namespace {
 
+// save_config with the folder given: `directory` is created when missing and
+// holds the master key.
+VoidResult write_config_encrypted(const ConfigFile& config, const std::filesystem::path& directory,
+                                  const std::filesystem::path& path);
+
 bool needs_encryption(const OptionalText& value) {
   return value && !value->empty() && !is_enc_value(*value) && !is_placeholder(*value);
 }
@@ -92,11 +97,15 @@ VoidResult update_config_file(const std::filesystem::path& path,
   return update_under_lock<ConfigFile>(path, load_config_file, change, write);
 }
 
+namespace {
+
 VoidResult write_config_encrypted(const ConfigFile& config, const std::filesystem::path& directory,
                                   const std::filesystem::path& path) {
   auto lock = lock_for_update(path);
   if (!lock) return platform::Unexpected(std::move(lock).error());
   return seal_and_write(config, directory, path);
 }
+
+}  // namespace
 
 }  // namespace zib::infra

@@ -36,9 +36,4 @@ VoidResult save_config(const ConfigFile& config, const std::filesystem::path& pa
 VoidResult update_config_file(const std::filesystem::path& path,
                               const std::function<VoidResult(ConfigFile&)>& change);
 
-// save_config with the folder given: `directory` is created when missing and
-// holds the master key.
-VoidResult write_config_encrypted(const ConfigFile& config, const std::filesystem::path& directory,
-                                  const std::filesystem::path& path);
-
 }  // namespace zib::infra

@@ -175,6 +175,9 @@ std::string_view normalize_config_key(std::string_view key) {
   return key;
 }
 
+namespace {
+
+// One of the profile's 19 shared settings.
 VoidResult set_shared_profile_key(Profile& profile, std::string_view key, std::string_view value) {
   return set_by_key<Profile>(
       profile, kSharedSetters, key, value,
@@ -186,6 +189,7 @@ VoidResult set_shared_profile_key(Profile& profile, std::string_view key, std::s
           "connecttimeout, maxconnections");
 }
 
+// One setting of a zib (allows_auth_mode false) or jov-zib section.
 VoidResult set_zib_section_key(ZibOverride& section, std::string_view key, std::string_view value,
                                bool allows_auth_mode) {
   const std::string_view normalized = normalize_config_key(key);
@@ -216,6 +220,8 @@ VoidResult set_zibvector_section_key(ZibVectorOverride& section, std::string_vie
   return set_by_key<StorageServiceOverride>(section, kStorageSetters, key, value,
                                             unknown_section_key("zibvector", key));
 }
+
+}  // namespace
 
 VoidResult set_config_value(ConfigFile& config, const std::vector<std::string>& segments,
                             std::string_view value) {

@@ -29,20 +29,4 @@ VoidResult set_config_value(ConfigFile& config, const std::vector<std::string>& 
 // requesttimeout, connecttimeout, maxconnections. Other keys are unchanged.
 std::string_view normalize_config_key(std::string_view key);
 
-// One of the profile's 19 shared settings.
-VoidResult set_shared_profile_key(Profile& profile, std::string_view key, std::string_view value);
-
-// One setting of a zib (allows_auth_mode false) or jov-zib section.
-VoidResult set_zib_section_key(ZibOverride& section, std::string_view key, std::string_view value,
-                               bool allows_auth_mode);
-
-VoidResult set_kelmor_section_key(KelmorOverride& section, std::string_view key,
-                                  std::string_view value);
-
-VoidResult set_zibtable_section_key(ZibTableOverride& section, std::string_view key,
-                                    std::string_view value);
-
-VoidResult set_zibvector_section_key(ZibVectorOverride& section, std::string_view key,
-                                     std::string_view value);
-
 }  // namespace zib::infra

@@ -82,6 +82,10 @@ ResolvedProfile trace_effective_profile(ResolvedProfile shown, const ProfileLaye
   return shown;
 }
 
+namespace {
+
+// The variable of the environment layer that sets `field`, such as
+// KELMOR_REGION, ZIB_ACCESS_KEY or QAVR_ZIB_REQUESTTIMEOUT.
 std::string environment_variable_for(std::string_view env_prefix, std::string_view field) {
   std::string key;
   if (field == "access_key_id") {
@@ -93,6 +97,8 @@ std::string environment_variable_for(std::string_view env_prefix, std::string_vi
   }
   return std::string(env_prefix) + "_" + key;
 }
+
+}  // namespace
 
 std::string describe_setting_origin(ValueSource source, std::string_view field,
                                     std::string_view profile_name, std::string_view section_name,
@@ -141,6 +147,10 @@ std::optional<std::string> signing_sources_note(const ResolvedProfile& profile,
   return note + ")";
 }
 
+namespace {
+
+// The text setting of that name ("region", "endpoint", "control_endpoint",
+// "psm", "idc", "cluster", "addr_family"), or null for any other name.
 const SourcedText* text_setting(const ResolvedProfile& profile, std::string_view field) {
   if (field == "region") return &profile.region;
   if (field == "endpoint") return &profile.endpoint;
@@ -151,6 +161,8 @@ const SourcedText* text_setting(const ResolvedProfile& profile, std::string_view
   if (field == "addr_family") return &profile.addr_family;
   return nullptr;
 }
+
+}  // namespace
 
 nlohmann::json describe_text_settings(const ResolvedProfile& profile,
                                       std::initializer_list<std::string_view> fields,

@@ -48,10 +48,6 @@ struct SettingOrigins {
   std::string env_prefix;  // "KELMOR", "ZIB" or "QAVR_ZIB"
 };
 
-// The variable of the environment layer that sets `field`, such as
-// KELMOR_REGION, ZIB_ACCESS_KEY or QAVR_ZIB_REQUESTTIMEOUT.
-std::string environment_variable_for(std::string_view env_prefix, std::string_view field);
-
 // The place one setting came from, in words: "[default] in {config}",
 // "[default.kelmor] in {config}", "credentials file {path}", "--region",
 // "environment variable KELMOR_REGION", "built-in default",
@@ -66,10 +62,6 @@ std::string describe_setting_origin(ValueSource source, std::string_view field,
 // Nothing when the profile holds neither.
 std::optional<std::string> signing_sources_note(const ResolvedProfile& profile,
                                                 const SettingOrigins& origins);
-
-// The text setting of that name ("region", "endpoint", "control_endpoint",
-// "psm", "idc", "cluster", "addr_family"), or null for any other name.
-const SourcedText* text_setting(const ResolvedProfile& profile, std::string_view field);
 
 // The named text settings of a profile as an object of
 // {"origin": describe_setting_origin, "source": ..., "value": ... or null},

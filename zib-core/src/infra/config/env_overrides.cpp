@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "infra/config/value_parsing.hpp"
 #include "platform/env/environment.hpp"
@@ -40,8 +41,14 @@ std::optional<std::uint64_t> positive(const std::optional<std::string>& value,
   return accepted(parse_positive_integer(*value, key));
 }
 
-}  // namespace
-
+// Reads ACCESS_KEY, SECRET_KEY, SECURITY_TOKEN (only `with_credentials`),
+// REGION, ENDPOINT, CONTROL_ENDPOINT, ACCOUNT_ID, CHECKPOINT_DIR,
+// BATCH_REPORT_DIR, BATCH_REPORT_FORMAT, PROGRESS_ENABLED,
+// CHECKPOINT_THRESHOLD, BATCH_CONCURRENCY, LIST_CONCURRENCY,
+// MULTIPART_CONCURRENCY, PROGRESS_GRANULARITY, OVERWRITE_STRATEGY,
+// MAX_RETRY_COUNT, REQUESTTIMEOUT|REQUEST_TIMEOUT,
+// CONNECTTIMEOUT|CONNECT_TIMEOUT, MAXCONNECTIONS|MAX_CONNECTIONS. Of a pair
+// the first name that is set decides, even when its value does not convert.
 Profile read_env_overrides(std::string_view prefix, bool with_credentials) {
   const EnvReader env(prefix);
   Profile layer;
@@ -75,6 +82,8 @@ Profile read_env_overrides(std::string_view prefix, bool with_credentials) {
   layer.max_connections = positive(env.either("MAXCONNECTIONS", "MAX_CONNECTIONS"), "maxconnections");
   return layer;
 }
+
+}  // namespace
 
 Profile env_overrides_zib() { return read_env_overrides("ZIB", true); }
 

@@ -72,6 +72,14 @@ Profile merge_profile_layers(const Profile& base, const Profile& overlay) {
   return merged;
 }
 
+namespace {
+
+// Merges `layer` into `accumulated`, keeping a service name (psm) and an
+// endpoint from being combined across layers: in a lower layer a non-blank
+// psm wins over that layer's endpoint; in the top layer a non-blank endpoint
+// wins over a psm and its discovery options; a layer's endpoint drops the
+// discovery options gathered so far, and a top layer's psm drops the endpoint
+// gathered so far.
 void apply_profile_layer(Profile& accumulated, Profile& layer, bool lower_layer) {
   const bool has_endpoint = !platform::is_absent_or_blank(layer.endpoint);
   const bool has_psm = !platform::is_absent_or_blank(layer.psm);
@@ -91,6 +99,8 @@ void apply_profile_layer(Profile& accumulated, Profile& layer, bool lower_layer)
   }
   accumulated = merge_profile_layers(accumulated, layer);
 }
+
+}  // namespace
 
 Profile finalize_runtime_profile(Profile environment, Profile profile, Profile command_line) {
   Profile runtime;

@@ -19,14 +19,6 @@ namespace zib::infra {
 // over the base's; sections are taken whole. No other rule applies.
 Profile merge_profile_layers(const Profile& base, const Profile& overlay);
 
-// Merges `layer` into `accumulated`, keeping a service name (psm) and an
-// endpoint from being combined across layers: in a lower layer a non-blank
-// psm wins over that layer's endpoint; in the top layer a non-blank endpoint
-// wins over a psm and its discovery options; a layer's endpoint drops the
-// discovery options gathered so far, and a top layer's psm drops the endpoint
-// gathered so far.
-void apply_profile_layer(Profile& accumulated, Profile& layer, bool lower_layer);
-
 // The runtime profile of the compatibility set: the environment and profile
 // layers as lower layers, then the command-line layer as the top layer.
 Profile finalize_runtime_profile(Profile environment, Profile profile, Profile command_line);

@@ -54,9 +54,15 @@ ResolvedProfile redact_profile_secrets(ResolvedProfile profile) {
   return profile;
 }
 
+namespace {
+
+// True for the settings whose values are URLs: endpoint, control_endpoint
+// and auth_endpoint.
 bool is_url_setting(std::string_view field) {
   return field == "endpoint" || field == "control_endpoint" || field == "auth_endpoint";
 }
+
+}  // namespace
 
 std::string shown_setting_value(std::string_view field, std::string_view value) {
   return is_url_setting(field) ? platform::mask_url_password(value) : platform::mask_url_passwords(value);

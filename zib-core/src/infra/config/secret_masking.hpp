@@ -27,10 +27,6 @@ std::string mask_secret(std::string_view value);
 // masked; sources and every other value unchanged.
 ResolvedProfile redact_profile_secrets(ResolvedProfile profile);
 
-// True for the settings whose values are URLs: endpoint, control_endpoint
-// and auth_endpoint.
-bool is_url_setting(std::string_view field);
-
 // A setting's value as results, plans and messages show it: a URL setting
 // with the password of its user information masked (it may name no
 // scheme), any other value with the password of every URL in it masked.

@@ -13,6 +13,10 @@
 namespace zib::infra {
 namespace {
 
+// schema_version must be 1 ("unsupported credentials schema_version {};
+// expected 1"); no profile may be named schema_version.
+VoidResult validate_credentials_file(const CredentialsFile& file);
+
 constexpr const char* kReservedProfileMessage =
     "'schema_version' is reserved and cannot be used as a credentials profile";
 
@@ -96,6 +100,8 @@ Result<CredentialsFile> read_credentials_file(const std::filesystem::path& path)
   return std::move(*file);
 }
 
+namespace {
+
 VoidResult validate_credentials_file(const CredentialsFile& file) {
   if (file.schema_version != kCredentialsSchemaVersion) {
     return platform::Unexpected(CliError::validation(
@@ -107,6 +113,8 @@ VoidResult validate_credentials_file(const CredentialsFile& file) {
   }
   return ok();
 }
+
+}  // namespace
 
 VoidResult update_credentials_file(const std::filesystem::path& path,
                                    const std::function<VoidResult(CredentialsFile&)>& change) {

@@ -24,10 +24,6 @@ namespace zib::infra {
 // and schema"; and those of validate_credentials_file.
 Result<CredentialsFile> read_credentials_file(const std::filesystem::path& path);
 
-// schema_version must be 1 ("unsupported credentials schema_version {};
-// expected 1"); no profile may be named schema_version.
-VoidResult validate_credentials_file(const CredentialsFile& file);
-
 // Writes the document to `path`, creating its folder (mode 0700) and the
 // master key when missing. Every present access_key_id, secret_access_key and
 // security_token (profile level, zib, jov-zib, kelmor) and OAuth access and

@@ -134,6 +134,11 @@ std::string fill_fallback_template(std::string_view url_template, std::string_vi
   return url;
 }
 
+namespace {
+
+// One GET with "x-zib-remote-psm: -": nothing for 404 or a missing
+// psm_info; the transfer error "PSM lookup returned status {}" for another
+// non-2xx status.
 platform::Expected<std::optional<PsmInfo>, agent::CliError> get_psm_info(const platform::HttpClient& http,
                                                                        const std::string& url) {
   platform::HttpRequest request;
@@ -147,6 +152,8 @@ platform::Expected<std::optional<PsmInfo>, agent::CliError> get_psm_info(const p
   }
   return parse_psm_result(response->body);
 }
+
+}  // namespace
 
 platform::Expected<std::optional<PsmInfo>, agent::CliError> lookup_psm_info(
     const ConsulClient& consul, const platform::HttpClient& http, std::string_view bucket, std::string_view idc,

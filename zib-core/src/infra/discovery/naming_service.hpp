@@ -56,12 +56,6 @@ std::optional<std::string> fallback_resolver_template(std::string_view idc,
 // percent-encoded values.
 std::string fill_fallback_template(std::string_view url_template, std::string_view idc, std::string_view bucket);
 
-// One GET with "x-zib-remote-psm: -": nothing for 404 or a missing
-// psm_info; the transfer error "PSM lookup returned status {}" for another
-// non-2xx status.
-platform::Expected<std::optional<PsmInfo>, agent::CliError> get_psm_info(const platform::HttpClient& http,
-                                                                       const std::string& url);
-
 // The naming-service lookup of one bucket, with its fallback.
 platform::Expected<std::optional<PsmInfo>, agent::CliError> lookup_psm_info(
     const ConsulClient& consul, const platform::HttpClient& http, std::string_view bucket, std::string_view idc,

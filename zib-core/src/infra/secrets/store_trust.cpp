@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include <pwd.h>
@@ -12,6 +13,13 @@
 
 namespace zib::infra {
 namespace {
+
+// Says on standard error, once per process and folder, "warning: folder
+// {folder} holds the settings stores and is writable by users other than its
+// owner (mode 0777); run chmod go-w {folder}" (or, for a folder owned by
+// another user, "is owned by another user (uid N); run chown {user}
+// {folder}").
+void warn_if_folder_untrusted(const std::filesystem::path& folder);
 
 constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
 
@@ -45,6 +53,16 @@ std::string octal_mode(mode_t mode) {
   return text;
 }
 
+namespace {
+
+// What is wrong with the file at `path` (`what` names it: "credentials
+// file", "master key"): "{what} {path}: it is owned by another user (uid N);
+// run chown {user} {path}" when neither the running user nor root owns it,
+// "{what} {path}: it is writable by users other than its owner (mode 0664);
+// run chmod 600 {path}" when its group or others may write it, the two
+// problems and the two commands each joined by " and " when both hold.
+// Nothing when the file is trusted or cannot be looked at (the read reports
+// that).
 std::optional<std::string> untrusted_file_reason(const std::filesystem::path& path, std::string_view what) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
@@ -60,12 +78,16 @@ std::optional<std::string> untrusted_file_reason(const std::filesystem::path& pa
   return std::string(what) + " " + path.string() + ": " + problems + "; " + mends;
 }
 
+}  // namespace
+
 VoidResult refuse_untrusted_file(const std::filesystem::path& path, std::string_view what) {
   warn_if_folder_untrusted(parent_directory_or_current(path));
   const auto reason = untrusted_file_reason(path, what);
   if (!reason) return ok();
   return platform::Unexpected(CliError::permission_denied("Refusing to read " + *reason));
 }
+
+namespace {
 
 void warn_if_folder_untrusted(const std::filesystem::path& folder) {
   struct stat info {};
@@ -80,6 +102,8 @@ void warn_if_folder_untrusted(const std::filesystem::path& folder) {
   }
   warn_once("folder " + folder.string(), "folder " + folder.string() + " holds the settings stores and " + problem);
 }
+
+}  // namespace
 
 void warn_once(const std::string& key, const std::string& text) {
   static std::mutex mutex;

@@ -11,6 +11,9 @@ namespace {
 
 using agent::CliError;
 
+// Runs the provider once and converts its answer.
+UnifiedLookupResult resolve_unified_credentials_blocking(horvanteel::auth::CliProvider& provider);
+
 constexpr std::array<std::string_view, 17> kConfigMissing = {
     "CliConfigLoad",
     "CliConfigNoProfiles",
@@ -93,11 +96,15 @@ UnifiedCredentialLookup make_sign_in_lookup(std::shared_ptr<horvanteel::auth::Cl
   return UnifiedCredentialLookup([provider = std::move(provider)] { return resolve_unified_credentials_blocking(*provider); });
 }
 
+namespace {
+
 UnifiedLookupResult resolve_unified_credentials_blocking(horvanteel::auth::CliProvider& provider) {
   auto resolved = provider.resolve_credentials();
   if (!resolved) return platform::Unexpected(map_sign_in_error(resolved.error()));
   return convert_cloud_credentials(std::move(resolved).value());
 }
+
+}  // namespace
 
 UnifiedCredentials convert_cloud_credentials(horvanteel::auth::CloudCredentials credentials) {
   return UnifiedCredentials{std::move(credentials.access_key_id), std::move(credentials.secret_access_key),

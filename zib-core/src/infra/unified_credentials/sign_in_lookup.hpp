@@ -25,9 +25,6 @@ UnifiedCredentialLookup make_sign_in_lookup(std::optional<std::string> profile_n
 // loopback services).
 UnifiedCredentialLookup make_sign_in_lookup(std::shared_ptr<horvanteel::auth::CliProvider> provider);
 
-// Runs the provider once and converts its answer.
-UnifiedLookupResult resolve_unified_credentials_blocking(horvanteel::auth::CliProvider& provider);
-
 UnifiedCredentials convert_cloud_credentials(horvanteel::auth::CloudCredentials credentials);
 
 // "[{code}] unified login credentials are unavailable", as the variant that
