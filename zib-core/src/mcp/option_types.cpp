@@ -28,8 +28,6 @@ std::string underscored(std::string_view name) {
   return out;
 }
 
-}  // namespace
-
 std::string_view option_json_type(const platform::cli::ArgDef& arg) {
   if (arg.action() == platform::cli::ArgAction::SetTrue) return "boolean";
   if (arg.action() == platform::cli::ArgAction::Count) return "integer";
@@ -37,6 +35,8 @@ std::string_view option_json_type(const platform::cli::ArgDef& arg) {
   if (!parser || !arg.possible_values().empty() || !parses_numbers_only(parser)) return "string";
   return accepts(parser, "1.5") ? "number" : "integer";
 }
+
+}  // namespace
 
 const platform::cli::ArgDef* find_parameter_arg(const platform::cli::CommandDef& command, std::string_view name) {
   for (const platform::cli::ArgDef& arg : command.args()) {

@@ -14,8 +14,6 @@
 
 namespace zib::mcp {
 
-std::string_view option_json_type(const platform::cli::ArgDef& arg);
-
 // The argument of `command` that a parameter name stands for: by long name
 // or long alias ("max-depth"), else by id, where '-' and '_' are the same
 // ("max_depth", "max-depth"); nullptr when there is none.

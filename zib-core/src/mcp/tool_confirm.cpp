@@ -5,11 +5,16 @@
 
 namespace zib::mcp {
 
+namespace {
+
+// The schema property of the `confirm` argument.
 nlohmann::json confirm_tool_property() {
   return tool_schema_property(
       "string",
       "Exact target passed as --confirm; a critical command run with execute=true needs it");
 }
+
+}  // namespace
 
 void add_confirm_tool_property(nlohmann::json& properties) {
   properties[std::string(kConfirmArgument)] = confirm_tool_property();

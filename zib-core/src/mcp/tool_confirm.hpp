@@ -16,9 +16,6 @@ namespace zib::mcp {
 
 inline constexpr std::string_view kConfirmArgument = "confirm";
 
-// The schema property of the `confirm` argument.
-nlohmann::json confirm_tool_property();
-
 // Adds the `confirm` property to `properties`, replacing one of the same name.
 void add_confirm_tool_property(nlohmann::json& properties);
 

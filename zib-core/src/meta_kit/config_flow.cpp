@@ -101,13 +101,14 @@ ConfigResult<ConfigReply> run_config_show(const agent::GlobalArgs& args, const C
   return reply;
 }
 
-}  // namespace
-
+// "<command> init", "<command> show" or "<command> set".
 std::string config_action_label(const ConfigFlowSet& set, const agent::ConfigAction& action) {
   if (std::holds_alternative<agent::ConfigInit>(action)) return set.command + " init";
   if (std::holds_alternative<agent::ConfigShow>(action)) return set.command + " show";
   return set.command + " set";
 }
+
+}  // namespace
 
 ConfigResult<ConfigReply> run_config_command(const agent::GlobalArgs& args,
                                              const std::optional<agent::ConfigAction>& action,

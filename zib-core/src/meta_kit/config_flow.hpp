@@ -127,9 +127,6 @@ struct ConfigReply {
   std::vector<std::string> warnings;
 };
 
-// "<command> init", "<command> show" or "<command> set".
-std::string config_action_label(const ConfigFlowSet& set, const agent::ConfigAction& action);
-
 // --describe first, then the missing subcommand, then --dry-run's plan, else
 // the subcommand itself. A VALUE of "-" is read from `in`.
 ConfigResult<ConfigReply> run_config_command(const agent::GlobalArgs& args,

@@ -17,8 +17,8 @@ std::string accepted_words(const std::vector<std::string>& words) {
   return out;
 }
 
-}  // namespace
-
+// Whether `entry` runs for --check `check` (absent: every check not run on
+// request only).
 bool doctor_check_selected(const DoctorCheckList& list, const std::optional<std::string>& check,
                            const DoctorCheckEntry& entry) {
   if (!check) return !entry.on_request_only;
@@ -26,6 +26,8 @@ bool doctor_check_selected(const DoctorCheckList& list, const std::optional<std:
   return std::any_of(list.aliases.begin(), list.aliases.end(),
                      [&](const auto& alias) { return alias.first == *check && alias.second == entry.name; });
 }
+
+}  // namespace
 
 platform::Expected<std::vector<agent::DoctorCheck>, agent::CliError> run_doctor_checks(
     const DoctorCheckList& list, const std::optional<std::string>& check) {

@@ -68,11 +68,6 @@ class DoctorInput {
   std::optional<Built> built_;
 };
 
-// Whether `entry` runs for --check `check` (absent: every check not run on
-// request only).
-bool doctor_check_selected(const DoctorCheckList& list, const std::optional<std::string>& check,
-                           const DoctorCheckEntry& entry);
-
 // The rows of the selected checks in run order, the password of any URL in
 // their messages masked, or the validation error
 // "unknown doctor check '<check>': expected a, b, or c" when none is.

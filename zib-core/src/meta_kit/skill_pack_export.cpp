@@ -1,5 +1,7 @@
 #include "meta_kit/skill_pack_export.hpp"
 
+#include <filesystem>
+
 #include "handler_common/skill_pack_files.hpp"
 #include "meta_kit/skill_pack_index.hpp"
 
@@ -31,11 +33,16 @@ json skill_list_data(json skills, bool chinese) {
   return {{"language", language_code(chinese)}, {"skills", std::move(skills)}};
 }
 
+namespace {
+
+// DIR/SKILL.md, then each skill's DIR/DOMAIN/NAME/SKILL.md.
 std::vector<std::filesystem::path> skill_pack_paths(const std::vector<PackSkill>& skills, const std::string& dir) {
   std::vector<std::filesystem::path> paths{skill_pack_index_path(dir)};
   for (const PackSkill& skill : skills) paths.push_back(skill_file_path(dir, skill.domain, skill.name));
   return paths;
 }
+
+}  // namespace
 
 json plan_skill_pack(const std::vector<PackSkill>& skills, const std::string& dir, bool chinese,
                      bool mark_conflicts) {

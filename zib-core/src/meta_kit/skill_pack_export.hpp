@@ -5,7 +5,6 @@
 // index and one SKILL.md per skill and never replaces a file. Each set
 // selects its skills and passes them in the pack's language.
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,9 +18,6 @@ namespace zib::meta_kit {
 
 // {"language": "en"|"zh", "skills": SKILLS}.
 nlohmann::json skill_list_data(nlohmann::json skills, bool chinese);
-
-// DIR/SKILL.md, then each skill's DIR/DOMAIN/NAME/SKILL.md.
-std::vector<std::filesystem::path> skill_pack_paths(const std::vector<PackSkill>& skills, const std::string& dir);
 
 // What an export would write. With `mark_conflicts` each entry also tells
 // whether its skill file is taken.

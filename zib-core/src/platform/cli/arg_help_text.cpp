@@ -10,6 +10,10 @@
 namespace zib::platform::cli {
 namespace {
 
+// `text` with " (required)" at the end of its first line ("(required)" for
+// an empty text); unchanged when that line already ends with the mark.
+std::string with_required_mark(std::string text);
+
 std::vector<const PossibleValue*> visible_values(const ArgDef& arg) {
   std::vector<const PossibleValue*> out;
   for (const PossibleValue& value : arg.possible_values()) {
@@ -77,8 +81,6 @@ std::string summary_text(const ArgDef& arg, bool prefer_long) {
   return arg.is_required() ? with_required_mark(std::move(text)) : text;
 }
 
-}  // namespace
-
 std::string with_required_mark(std::string text) {
   const std::size_t end = std::min(text.find('\n'), text.size());
   const std::string_view first(text.data(), end);
@@ -86,6 +88,8 @@ std::string with_required_mark(std::string text) {
   text.insert(end, first.empty() ? std::string(kRequiredMark) : " " + std::string(kRequiredMark));
   return text;
 }
+
+}  // namespace
 
 std::optional<std::string> usable_env_value(const ArgDef& arg) {
   if (!arg.env() || !arg.env()->value) return std::nullopt;

@@ -16,10 +16,6 @@ namespace zib::platform::cli {
 // The words that mark a required argument's help.
 inline constexpr std::string_view kRequiredMark = "(required)";
 
-// `text` with " (required)" at the end of its first line ("(required)" for
-// an empty text); unchanged when that line already ends with the mark.
-std::string with_required_mark(std::string text);
-
 // One line: the help, each note after one blank.
 std::string short_arg_text(const ArgDef& arg);
 

@@ -2,6 +2,9 @@
 
 namespace zib::platform::cli {
 
+namespace {
+
+// The long help of `serve`: the about text and the SSE security paragraph.
 std::string serve_long_about(std::string_view about) {
   return std::string(about) +
          "\n\nSSE is same-host only. After binding, it prints a fresh Bearer token once to "
@@ -10,6 +13,8 @@ std::string serve_long_about(std::string_view about) {
          "header; when present, the Origin header must be the matching HTTP loopback origin and "
          "port.";
 }
+
+}  // namespace
 
 CommandDef listed_command(std::string_view name, std::string_view about,
                           void (*augment)(CommandDef&)) {

@@ -42,9 +42,6 @@ void define_command(CommandDef& command) {
   command = Define();
 }
 
-// The long help of `serve`: the about text and the SSE security paragraph.
-std::string serve_long_about(std::string_view about);
-
 // Creates the command of a row, lets its option set define it, then sets
 // the list's about text over the option set's; the long help is cleared,
 // except for `serve`, whose long help is its security text.

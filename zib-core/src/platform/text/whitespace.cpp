@@ -44,7 +44,14 @@ bool is_blank(std::string_view utf8) { return trim_unicode_whitespace(utf8).empt
 
 bool is_absent_or_blank(const std::optional<std::string>& utf8) { return !utf8 || is_blank(*utf8); }
 
+namespace {
+
+// ASCII white space: space, tab, line feed, form feed and carriage return
+// (not vertical tab). For bytes that a format reads as ASCII (a JSON
+// document, a request line, a body), where U+00A0 is no separator.
 bool is_ascii_whitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+}  // namespace
 
 std::string_view trim_ascii_whitespace(std::string_view text) {
   while (!text.empty() && is_ascii_whitespace(text.front())) text.remove_prefix(1);

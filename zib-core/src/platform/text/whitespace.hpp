@@ -21,11 +21,6 @@ bool is_blank(std::string_view utf8);
 // Whether a value is absent, or present and blank.
 bool is_absent_or_blank(const std::optional<std::string>& utf8);
 
-// ASCII white space: space, tab, line feed, form feed and carriage return
-// (not vertical tab). For bytes that a format reads as ASCII (a JSON
-// document, a request line, a body), where U+00A0 is no separator.
-bool is_ascii_whitespace(char c);
-
 // `text` without ASCII white space at either end; a view into the input.
 std::string_view trim_ascii_whitespace(std::string_view text);
 

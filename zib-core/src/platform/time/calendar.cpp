@@ -5,6 +5,10 @@ namespace {
 
 using namespace std::chrono;
 
+// The time point `seconds` plus `nanoseconds` after the epoch, or nullopt
+// outside the range of a time point.
+std::optional<SystemTimePoint> time_point_from_unix(std::int64_t seconds, std::int64_t nanoseconds);
+
 }  // namespace
 
 const char* civil_time_fault(const CivilTime& civil) {
@@ -25,6 +29,8 @@ std::optional<SystemTimePoint> time_point_from_civil(const CivilTime& civil) {
   return time_point_from_unix(seconds, civil.nanosecond);
 }
 
+namespace {
+
 std::optional<SystemTimePoint> time_point_from_unix(std::int64_t seconds, std::int64_t nanoseconds) {
   using Ticks = SystemTimePoint::duration;
   // Ticks per second of the clock (nanoseconds with libstdc++).
@@ -36,6 +42,8 @@ std::optional<SystemTimePoint> time_point_from_unix(std::int64_t seconds, std::i
   if (__builtin_add_overflow(ticks, fraction_ticks, &ticks)) return std::nullopt;
   return SystemTimePoint{Ticks{ticks}};
 }
+
+}  // namespace
 
 CivilTime civil_from_time_point(SystemTimePoint time) {
   const auto whole_seconds = floor<seconds>(time);

@@ -32,10 +32,6 @@ const char* civil_time_fault(const CivilTime& civil);
 // second); nullopt when a time point cannot hold it.
 std::optional<SystemTimePoint> time_point_from_civil(const CivilTime& civil);
 
-// The time point `seconds` plus `nanoseconds` after the epoch, or nullopt
-// outside the range of a time point.
-std::optional<SystemTimePoint> time_point_from_unix(std::int64_t seconds, std::int64_t nanoseconds);
-
 // The UTC calendar fields of a time point (offset 0).
 CivilTime civil_from_time_point(SystemTimePoint time);
 

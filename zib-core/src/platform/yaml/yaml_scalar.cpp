@@ -82,8 +82,9 @@ void append_escape(std::string& out, char32_t c) {
   out += buffer;
 }
 
-}  // namespace
-
+// True when the string, written plain, could read back as something else: a
+// null, a boolean, a number, a date, a different string or broken YAML.
+// The string must be well-formed UTF-8.
 bool needs_quotes(std::string_view text) {
   if (text.empty()) return true;
   return is_reserved_word(text) || may_read_as_number(text) || starts_with_indicator(text) ||
@@ -91,6 +92,8 @@ bool needs_quotes(std::string_view text) {
          has_character_needing_escape(text);
 }
 
+// The string in double quotes, with \" \\ \n \t and \uXXXX for every other
+// character that YAML does not allow unescaped. Well-formed UTF-8 expected.
 std::string double_quoted(std::string_view text) {
   std::string out = "\"";
   std::size_t offset = 0;
@@ -110,6 +113,8 @@ std::string double_quoted(std::string_view text) {
   out += '"';
   return out;
 }
+
+}  // namespace
 
 std::string yaml_string(std::string_view text) {
   const std::string valid = replace_invalid_utf8(text);
