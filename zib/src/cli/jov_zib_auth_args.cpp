@@ -10,12 +10,17 @@ std::string_view zib_auth_mode_name(ZibAuthMode mode) {
   return mode == ZibAuthMode::Unified ? "unified" : "aksk";
 }
 
+namespace {
+
+// The value as the parser lists it: its name with its help text.
 platform::cli::PossibleValue zib_auth_mode_possible_value(ZibAuthMode mode) {
   if (mode == ZibAuthMode::Unified) {
     return {"unified", "Use credentials managed by the unified authentication integration"};
   }
   return {"aksk", "Sign requests with access-key and secret-key credentials"};
 }
+
+}  // namespace
 
 void jov_zib_auth_args_augment(platform::cli::CommandDef& command) {
   command.group({"JovZibAuthArgs", {"auth_mode"}, true, false});

@@ -18,9 +18,6 @@ enum class ZibAuthMode { Aksk, Unified };
 // "aksk" or "unified".
 std::string_view zib_auth_mode_name(ZibAuthMode mode);
 
-// The value as the parser lists it: its name with its help text.
-platform::cli::PossibleValue zib_auth_mode_possible_value(ZibAuthMode mode);
-
 struct JovZibAuthArgs {
   std::optional<ZibAuthMode> auth_mode;  // absent when --auth-mode is not given
 };

@@ -131,6 +131,9 @@ ClientResult<Envelope> get_bucket_location(const ZibClient& client, std::string_
   return Envelope::success("jov-zib bucket location", to_json(decoded->value)).with_request_id(decoded->request_id);
 }
 
+namespace {
+
+// GET ?{query_key}: the body as JSON, or as a JSON string when it is no JSON.
 ClientResult<Envelope> get_bucket_json(const ZibClient& client, std::string_view bucket, std::string_view query_key,
                                        std::string_view command) {
   auto target = bucket_target(client, "GET", bucket, {{std::string(query_key), ""}}, {}, std::nullopt);
@@ -146,6 +149,8 @@ ClientResult<Envelope> get_bucket_json(const ZibClient& client, std::string_view
     return Envelope::success(label, std::move(data)).with_request_id(request_id);
   });
 }
+
+}  // namespace
 
 ClientResult<Envelope> get_bucket_stat(const ZibClient& client, std::string_view bucket) {
   return get_bucket_json(client, bucket, "stat", "jov-zib bucket stat");

@@ -45,9 +45,6 @@ ClientResult<agent::Envelope> list_buckets(const ZibClient& client, const std::o
                                            const std::optional<std::string>& bucket_type);
 // "jov-zib bucket location": the decoded GetBucketLocationResponse.
 ClientResult<agent::Envelope> get_bucket_location(const ZibClient& client, std::string_view bucket);
-// GET ?{query_key}: the body as JSON, or as a JSON string when it is no JSON.
-ClientResult<agent::Envelope> get_bucket_json(const ZibClient& client, std::string_view bucket,
-                                              std::string_view query_key, std::string_view command);
 // get_bucket_json of "stat" ("jov-zib bucket stat") and "bucketInfo" ("jov-zib bucket info").
 ClientResult<agent::Envelope> get_bucket_stat(const ZibClient& client, std::string_view bucket);
 ClientResult<agent::Envelope> get_bucket_info(const ZibClient& client, std::string_view bucket);

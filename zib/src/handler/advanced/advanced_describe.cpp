@@ -1,5 +1,7 @@
 #include "zib/src/handler/advanced/advanced_describe.hpp"
 
+#include <vector>
+
 #include "platform/json/json_io.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_tree.hpp"
@@ -20,8 +22,6 @@ bool registry_knows(const std::string& candidate) {
          registry::find_command_tree_entry(candidate).has_value();
 }
 
-}  // namespace
-
 std::vector<agent::CommandParameter> copy_parameters(
     const std::vector<agent::CommandParameter>& parameters) {
   std::vector<agent::CommandParameter> out;
@@ -31,6 +31,8 @@ std::vector<agent::CommandParameter> copy_parameters(
   }
   return out;
 }
+
+}  // namespace
 
 agent::CommandDescription describe_action(const AdvancedOperation& operation) {
   json headers = json::array();

@@ -7,7 +7,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,9 +16,6 @@
 #include "zib/src/handler/advanced/request_builder.hpp"
 
 namespace zib::jovzib::advanced {
-
-std::vector<agent::CommandParameter> copy_parameters(
-    const std::vector<agent::CommandParameter>& parameters);
 
 agent::CommandDescription describe_action(const AdvancedOperation& operation);
 

@@ -91,6 +91,11 @@ Result<std::string> source_value(Source source, const GenericArgs& args,
   return std::move(*value);
 }
 
+namespace {
+
+// The template with every placeholder filled. Each value is percent-encoded
+// as one path segment, so no value can add segments, a query or a fragment;
+// an empty value, "." and ".." are refused.
 Result<std::string> fill_path(std::string_view path, const GenericArgs& args,
                               const std::optional<std::string>& region_fallback) {
   std::string filled(path);
@@ -105,6 +110,7 @@ Result<std::string> fill_path(std::string_view path, const GenericArgs& args,
   return filled;
 }
 
+// Adds "k=v" pairs (split at the first "=") to `map`, replacing present keys.
 Result<void> append_kv_pairs(std::map<std::string, std::string>& map,
                              const std::vector<std::string>& pairs, std::string_view flag) {
   for (const std::string& pair : pairs) {
@@ -116,6 +122,8 @@ Result<void> append_kv_pairs(std::map<std::string, std::string>& map,
   }
   return {};
 }
+
+}  // namespace
 
 std::vector<agent::CommandParameter> parameters(const AdvancedAction& row) {
   std::vector<agent::CommandParameter> out;
@@ -154,6 +162,10 @@ std::vector<agent::CommandParameter> parameters(const AdvancedAction& row) {
   return out;
 }
 
+namespace {
+
+// Builds the operation of `row` in `group`; `region_fallback` stands in for
+// a missing --region.
 Result<AdvancedOperation> build_operation(const AdvancedGroup& group, const AdvancedAction& row,
                                           const GenericArgs& args,
                                           const std::optional<std::string>& region_fallback) {
@@ -224,6 +236,8 @@ Result<AdvancedOperation> build_operation(const AdvancedGroup& group, const Adva
   op.force = args.flag("force");
   return op;
 }
+
+}  // namespace
 
 Result<AdvancedOperation> advanced_operation(const AdvancedGroup& group, std::string_view action,
                                              const GenericArgs& args,

@@ -42,12 +42,6 @@ struct AdvancedOperation {
   std::string target;  // the resource named to the destructive-command guard
 };
 
-// Builds the operation of `row` in `group`; `region_fallback` stands in for
-// a missing --region.
-Result<AdvancedOperation> build_operation(const AdvancedGroup& group, const AdvancedAction& row,
-                                          const GenericArgs& args,
-                                          const std::optional<std::string>& region_fallback);
-
 // The operation of one parsed action: the action's row built with its
 // arguments. Describing passes no region fallback; running passes the
 // profile's region.
@@ -58,16 +52,6 @@ Result<AdvancedOperation> advanced_operation(const AdvancedGroup& group, std::st
 // The value of `source`; "missing required {name}" when there is none.
 Result<std::string> source_value(Source source, const GenericArgs& args,
                                  const std::optional<std::string>& region_fallback);
-
-// The template with every placeholder filled. Each value is percent-encoded
-// as one path segment, so no value can add segments, a query or a fragment;
-// an empty value, "." and ".." are refused.
-Result<std::string> fill_path(std::string_view path, const GenericArgs& args,
-                              const std::optional<std::string>& region_fallback);
-
-// Adds "k=v" pairs (split at the first "=") to `map`, replacing present keys.
-Result<void> append_kv_pairs(std::map<std::string, std::string>& map,
-                             const std::vector<std::string>& pairs, std::string_view flag);
 
 // The described parameters of an action's row.
 std::vector<agent::CommandParameter> parameters(const AdvancedAction& row);

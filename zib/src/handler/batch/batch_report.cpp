@@ -67,12 +67,16 @@ const std::vector<std::string>& manifest_columns() {
   return columns;
 }
 
+namespace {
+
 const std::vector<std::string>& listing_manifest_columns() {
   static const std::vector<std::string> columns{"command", "item_type",     "source",
                                                 "relative_key", "size",     "etag",
                                                 "last_modified", "storage_class", "version_id"};
   return columns;
 }
+
+}  // namespace
 
 std::vector<std::string> TransferManifestItem::to_row(std::string_view command) const {
   return {std::string(command),

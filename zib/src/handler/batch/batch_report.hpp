@@ -34,7 +34,6 @@ inline constexpr std::string_view kDefaultReportDir = "~/.zib/reports";
 
 // The 12 manifest columns, in file order.
 const std::vector<std::string>& manifest_columns();
-const std::vector<std::string>& listing_manifest_columns();
 
 // The columns, counters and held-row order of this set's reports: the
 // object sets' layout.

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/crypto/random.hpp"
 #include "platform/encoding/base64.hpp"
 #include "platform/encoding/hex.hpp"
@@ -34,8 +36,7 @@ Result<std::string> read_body_bytes(std::string_view text, std::istream& in) {
   return std::move(*content);
 }
 
-}  // namespace
-
+// The policy: {"conditions":[...],"expiration":now+300s}.
 nlohmann::ordered_json form_policy(const FormUploadInput& input, const infra::FormAuthPrep& prep,
                                    platform::SystemTimePoint now) {
   auto conditions = nlohmann::ordered_json::array();
@@ -54,6 +55,7 @@ nlohmann::ordered_json form_policy(const FormUploadInput& input, const infra::Fo
   return policy;
 }
 
+// The fields before the file part, in form order.
 std::vector<FormField> form_fields(const FormUploadInput& input, const infra::FormAuthPrep& prep,
                                    const std::string& policy_base64, const std::string& signature) {
   std::vector<FormField> fields = {{"key", input.key},
@@ -81,6 +83,8 @@ std::vector<FormField> form_fields(const FormUploadInput& input, const infra::Fo
   }
   return fields;
 }
+
+}  // namespace
 
 std::string escape_form_name(std::string_view name) {
   std::string out;

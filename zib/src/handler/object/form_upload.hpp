@@ -10,8 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "agent/envelope.hpp"
 #include "infra/auth/presign.hpp"
 #include "infra/client/zib_client.hpp"
@@ -35,14 +33,6 @@ struct FormUploadInput {
   std::string file_name;
   std::string file_bytes;
 };
-
-// The policy: {"conditions":[...],"expiration":now+300s}.
-nlohmann::ordered_json form_policy(const FormUploadInput& input, const infra::FormAuthPrep& prep,
-                                   platform::SystemTimePoint now);
-
-// The fields before the file part, in form order.
-std::vector<FormField> form_fields(const FormUploadInput& input, const infra::FormAuthPrep& prep,
-                                   const std::string& policy_base64, const std::string& signature);
 
 // A name or file name as a quoted multipart/form-data parameter needs it:
 // '"' as %22, CR as %0D, LF as %0A.
