@@ -22,12 +22,13 @@ void advance_batch_bar(BatchProgress& progress, const TransferItem& item,
   progress.add_bytes(item.size);
 }
 
-BatchProgress new_batch_progress(agent::CommandSetKind command_set, std::string_view label, std::string_view source,
-                                 std::string_view destination,
-                                 const std::optional<std::string>& report_path,
-                                 const std::optional<std::string>& manifest_path,
-                                 const std::vector<TransferItem>& items,
-                                 const handler_common::TransferSettings& settings, bool checkpoint, bool show) {
+namespace {
+
+// The bar's setup without its totals.
+BatchProgressSetup batch_setup(agent::CommandSetKind command_set, std::string_view label, std::string_view source,
+                               std::string_view destination, const std::optional<std::string>& report_path,
+                               const std::optional<std::string>& manifest_path,
+                               const handler_common::TransferSettings& settings, bool show) {
   BatchProgressSetup setup;
   setup.command = std::string(label);
   setup.command_set = command_set;
@@ -35,13 +36,26 @@ BatchProgress new_batch_progress(agent::CommandSetKind command_set, std::string_
   setup.destination = std::string(destination);
   setup.report_path = report_path;
   setup.manifest_path = manifest_path;
+  setup.byte_mode = byte_mode(settings);
+  setup.show = show;
+  return setup;
+}
+
+}  // namespace
+
+BatchProgress new_batch_progress(agent::CommandSetKind command_set, std::string_view label, std::string_view source,
+                                 std::string_view destination,
+                                 const std::optional<std::string>& report_path,
+                                 const std::optional<std::string>& manifest_path,
+                                 const std::vector<TransferItem>& items,
+                                 const handler_common::TransferSettings& settings, bool checkpoint, bool show) {
+  BatchProgressSetup setup =
+      batch_setup(command_set, label, source, destination, report_path, manifest_path, settings, show);
   setup.items = items.size();
   for (const auto& item : items) {
     setup.total_bytes += item.size;
     setup.total_parts += progress_length_for_size(item.size, settings, checkpoint);
   }
-  setup.byte_mode = byte_mode(settings);
-  setup.show = show;
   return BatchProgress(std::move(setup), handler_common::stderr_progress_target(false));
 }
 
@@ -50,20 +64,13 @@ BatchProgress new_batch_progress(agent::CommandSetKind command_set, std::string_
                                  const std::optional<std::string>& report_path,
                                  const std::optional<std::string>& manifest_path, const CompactTransferItems& items,
                                  const handler_common::TransferSettings& settings, bool checkpoint, bool show) {
-  BatchProgressSetup setup;
-  setup.command = std::string(label);
-  setup.command_set = command_set;
-  setup.source = std::string(source);
-  setup.destination = std::string(destination);
-  setup.report_path = report_path;
-  setup.manifest_path = manifest_path;
+  BatchProgressSetup setup =
+      batch_setup(command_set, label, source, destination, report_path, manifest_path, settings, show);
   setup.items = items.size();
   setup.total_bytes = items.total_bytes();
   auto cursor = items.cursor();
   TransferItem item;
   while (cursor.next(item)) setup.total_parts += progress_length_for_size(item.size, settings, checkpoint);
-  setup.byte_mode = byte_mode(settings);
-  setup.show = show;
   return BatchProgress(std::move(setup), handler_common::stderr_progress_target(false));
 }
 
