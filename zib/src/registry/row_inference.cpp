@@ -46,15 +46,15 @@ std::optional<KnownRequest> known_request(std::string_view command, const std::v
   return KnownRequest{row->api, row->method, row->risk, row->deletes_data, advanced_entry_of(words)};
 }
 
-// The request's API name; none for a command no request table names.
+// The request's API name; none for a command whose entry states no request.
 std::vector<std::string> request_apis(const std::optional<KnownRequest>& request) {
   if (request && !request->api.empty()) return {std::string(request->api)};
   return {};
 }
 
 // The plane a request goes to: an advanced entry says it, the other request
-// groups send everything to the bucket endpoint. Nothing for a command no
-// request table names in an advanced group, or outside the request groups.
+// groups send everything to the bucket endpoint. Nothing for a command of an
+// advanced group whose entry states no request, or outside the request groups.
 std::optional<std::string> request_endpoint_rule(const CommandTreeGroup& group,
                                                  const std::optional<KnownRequest>& request) {
   if (request && request->advanced) {
@@ -147,8 +147,8 @@ std::set<std::string> table_required_options(const CommandTreeGroup& group, std:
   return required;
 }
 
-// The command's group and what the request tables say about it before a
-// row is written.
+// The command's group and what its entry's request says before a row is
+// written.
 struct InferredCommand {
   CommandTreeGroup group;
   std::string group_word;
@@ -165,7 +165,7 @@ std::optional<InferredCommand> inferred_command(const CommandTreeEntry& entry) {
   command.group = std::move(*group);
   command.group_word = words[1];
   command.request = known_request(entry.command, words);
-  // The risk is the request table's; a command that sends no request of
+  // The risk is the entry's request's; a command that sends no request of
   // its own (doctor, capabilities) reads and writes nothing remote.
   if (command.request) command.safety = {command.request->risk, command.request->deletes_data};
   return command;

@@ -1,10 +1,10 @@
 #pragma once
 
 // Capability rows of the leaf commands without a curated row, made from the
-// command's tree entry (its description and the parser's options) and its
-// row of the request tables (API name, method, risk, endpoint plane and the
-// options the request needs). A leaf no request table names gets no API
-// name and no method.
+// command's tree entry (its description and the parser's options) and the
+// request its entry states (API name, method, risk, endpoint plane and the
+// options the request needs). A leaf whose entry states no request gets no
+// API name and no method.
 
 #include <optional>
 #include <string_view>

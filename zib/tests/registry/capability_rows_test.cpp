@@ -161,8 +161,8 @@ TEST(RowInference, ApisMethodAndPlaneFromTheRequestTables) {
   EXPECT_EQ(abort_upload->apis, (std::vector<std::string>{"AbortMultipartUpload"}));
   EXPECT_EQ(abort_upload->method, "DELETE");
 
-  // A leaf no request table names gets no API name and no method, whatever
-  // its words say; its group still says where its requests would go.
+  // A leaf whose entry states no request gets no API name and no method,
+  // whatever its words say; its group still says where its requests would go.
   for (const std::string_view command : {"jov-zib quota info", "jov-zib quota get-acl", "jov-zib quota set-thing"}) {
     auto unknown = infer_capability_row(leaf(std::string(command)), false, "jov-zib");
     ASSERT_TRUE(unknown) << command;
@@ -179,10 +179,9 @@ TEST(RowInference, ApisMethodAndPlaneFromTheRequestTables) {
   EXPECT_FALSE(abort);
 }
 
-// Every request an entry states and every row of the request tables
-// reaches its command's capability row as data: the API name, the method
-// and, for the advanced groups, the plane and the options the row cannot be
-// sent without.
+// Every request an entry states reaches its command's capability row as
+// data: the API name, the method and, for the advanced groups, the plane
+// and the options the request cannot be sent without.
 TEST(RowInference, EveryRequestTableRowGivesItsCommandsRow) {
   std::size_t stated = 0;
   for (const cli::GroupRow& group : cli::low_level_groups()) {
@@ -215,7 +214,7 @@ TEST(RowInference, EveryRequestTableRowGivesItsCommandsRow) {
 }
 
 // Every leaf of the tree that sends a request of its own takes its API
-// name and method from its row of a request table; no other leaf has either.
+// name and method from the request its entry states; no other leaf has either.
 TEST(RowInference, EveryLeafReadsItsApiAndMethodFromItsRequestRow) {
   std::size_t with_request = 0;
   for (const CommandTreeEntry& entry : command_tree_entries()) {

@@ -1,6 +1,6 @@
 // Every low-level leaf of the object-storage set takes its risk from one
-// place: the request its entry (parser row) states, else its row of a
-// request table; its capability row and its guard read that.
+// place: the request its entry (parser row) states; its capability row and
+// its guard read that.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ namespace {
 
 using agent::RiskLevel;
 
-// What the request table row of a command says.
+// What the entry of a command says of its risk.
 struct TableRow {
   RiskLevel risk = RiskLevel::Low;
   bool deletes_data = false;
@@ -172,7 +172,7 @@ TEST(LeafRisks, TheTablesRateByWhatTheRequestDoes) {
 }
 
 // The core groups state the request of every action in its entry, and the
-// registry reads it there: no request table keeps a second row of it.
+// registry reads it there.
 TEST(LeafRisks, TheCoreGroupsStateEveryRequestInTheirEntries) {
   std::size_t actions = 0;
   for (const std::string_view name : {"bucket", "object", "multipart", "turbo"}) {
