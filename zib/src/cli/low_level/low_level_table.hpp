@@ -1,10 +1,12 @@
 #pragma once
 
-// The low-level groups as data: one row per group, action and option. The
-// rows are walked to register the parser definitions and to read a parse
-// back into a record, so a group is declared once and every consumer sees
-// the same shape. The rows are English; their Chinese forms are rows of
-// low_level_zh_help.
+// The low-level groups as data: one row per group, action and option, each
+// the one entry of its command. The rows are walked to register the parser
+// definitions and to read a parse back into a record; help, describe, the
+// capability rows, the top-level table, the MCP tools, the guards, dry-run
+// plans and the request builders read their texts and the request each
+// action sends here. The rows are English; their Chinese forms come from the
+// one catalog (low_level_zh_help).
 
 #include <cstdint>
 #include <initializer_list>
