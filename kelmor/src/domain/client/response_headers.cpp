@@ -19,6 +19,8 @@ std::optional<std::string> visible_header(const platform::HttpHeaders& headers, 
 }
 
 std::optional<std::int64_t> parse_i64(std::string_view text) {
+  // One sign at most: "+5" and "-5" are numbers, "+-5" is not.
+  if (text.starts_with("+-")) return std::nullopt;
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
   std::int64_t value = 0;

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "infra/client_core/normalized_url.hpp"
 #include "kelmor/src/domain/http/endpoint.hpp"
@@ -311,6 +314,17 @@ TEST(DriveHeaders, RequestAndAnswerHeaders) {
   ASSERT_TRUE(apply_request_headers(*url, request, std::string("application/json"), 5));
   EXPECT_EQ(request.get("host"), "h:8443");
   EXPECT_EQ(request.get("content-length"), "5");
+}
+
+// A signed time header takes one leading sign at most; anything else reads 0.
+TEST(DriveHeaders, ASignedTimeTakesOneSignAtMost) {
+  const std::vector<std::pair<std::string, std::int64_t>> cases = {
+      {"+5", 5}, {"-5", -5}, {"5", 5}, {"+-5", 0}, {"-+5", 0}, {"++5", 0}, {"+", 0}, {"-", 0}, {"5x", 0}};
+  for (const auto& [text, expected] : cases) {
+    platform::HttpHeaders answer;
+    answer.set("x-fep-file-created-at", text);
+    EXPECT_EQ(file_meta_from_headers(answer).created_at, expected) << text;
+  }
 }
 
 TEST(DriveClient, UploadBodiesKnowTheirLength) {
