@@ -324,7 +324,8 @@ std::function<DirectoryItemOutcome(const agent::CliError&)> not_attempted(std::s
 // Runs the planned items of a folder transfer on the batch engine: each
 // settled item goes to the recorder and advances the bar through `advance`.
 // Once the endpoint was found unreachable the items not yet started fail
-// at once, and the report keeps the reason for the command.
+// at once, and the report keeps the reason for the command. A checkpoint
+// that could not be written ends the batch: no item starts after it.
 template <typename Plan, typename Prepare>
 HighLevelResult<void> run_directory_items(const DirectoryTransfer& transfer, const Plan& plan, BatchRecorder& recorder,
                                           BatchReport& report, const std::function<void(std::uint64_t)>& advance,
@@ -342,7 +343,10 @@ HighLevelResult<void> run_directory_items(const DirectoryTransfer& transfer, con
   run.watch_endpoint([](const DirectoryItemOutcome& done) {
     return done.row.result ? nullptr : &done.row.result.error();
   });
-  auto ran = handler_common::run_batch<DirectoryItemOutcome, agent::CliError>(run, plan, std::forward<Prepare>(prepare));
+  auto ran = handler_common::run_batch<DirectoryItemOutcome, agent::CliError>(run, plan, [&](const auto& item) {
+    if (auto failed = recorder.checkpoint_failure()) return DirectoryStep::fatal(std::move(*failed));
+    return prepare(item);
+  });
   report.unreachable = run.unreachable();
   return ran;
 }

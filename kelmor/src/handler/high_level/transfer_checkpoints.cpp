@@ -138,6 +138,11 @@ bool BatchRecorder::already_done(const std::string& key) const {
   return completed_.contains(key);
 }
 
+std::optional<agent::CliError> BatchRecorder::checkpoint_failure() const {
+  std::lock_guard lock(mutex_);
+  return checkpoint_error_;
+}
+
 void BatchRecorder::record(BatchItemOutcome outcome) {
   std::lock_guard lock(mutex_);
   if (!outcome.result) {

@@ -110,6 +110,8 @@ class BatchRecorder {
   bool already_done(const std::string& key) const;
   // The first checkpoint write failure is kept and returned by finish().
   void record(BatchItemOutcome outcome);
+  // That failure once a save met it: the batch starts no item after it.
+  std::optional<agent::CliError> checkpoint_failure() const;
   void skip(std::string source, std::optional<std::string> destination, std::string operation);
   // Saves what is not saved yet and returns the first checkpoint error. The
   // checkpoint stays, also after a run without failures: a later run of the

@@ -7,6 +7,7 @@
 
 #include "kelmor/tests/handler/high_level/drive_test_support.hpp"
 
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <array>
@@ -566,6 +567,81 @@ TEST(BatchCheckpointText, IsTheIndentedJsonOfTheSortedKeys) {
   std::string text;
   write_batch_checkpoint_text(stray, [&](std::string_view piece) { text.append(piece); });
   EXPECT_EQ(text, "{\n  \"completed\": [\n    \"upload|/tmp/a\xef\xbf\xbd|kelmor://i/s/a#1:2\"\n  ]\n}");
+}
+
+// Tells whether a file was removed from a folder since the watch began.
+class FolderRemovalWatch {
+ public:
+  explicit FolderRemovalWatch(const std::filesystem::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ >= 0) ::inotify_add_watch(fd_, folder.c_str(), IN_DELETE);
+  }
+  ~FolderRemovalWatch() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderRemovalWatch(const FolderRemovalWatch&) = delete;
+  FolderRemovalWatch& operator=(const FolderRemovalWatch&) = delete;
+
+  bool saw_removal() {
+    alignas(inotify_event) char events[4096];
+    if (fd_ >= 0 && ::read(fd_, events, sizeof events) > 0) removed_ = true;
+    return removed_;
+  }
+
+ private:
+  int fd_;
+  bool removed_ = false;
+};
+
+// A batch checkpoint that cannot be written ends the batch: the items
+// already handed to the workers finish, and none starts after the failed
+// save. The save fails because a folder took the checkpoint's name while
+// the first file was on its way; its temporary file is then removed, which
+// is how the test knows the save has failed.
+TEST_F(HighLevelTransfers, ABatchCheckpointThatCannotBeWrittenEndsTheBatch) {
+  const auto root = dir.path() / "tree";
+  for (const char* name : {"a", "b", "c", "d", "e", "f"}) write_file(root / (std::string(name) + ".txt"), name);
+  DirectoryTransfer transfer;
+  transfer.source = root.string();
+  transfer.destination = "kelmor://i1/s1/up/";
+  transfer.checkpoint = true;
+  transfer.checkpoint_dir = (dir.path() / "ckpt").string();
+  transfer.settings.batch_concurrency = 1;
+  const auto checkpoint = directory_batch_checkpoint(transfer);
+  ASSERT_TRUE(checkpoint.has_value());
+  std::filesystem::create_directories(checkpoint->parent_path());
+  FolderRemovalWatch watch(checkpoint->parent_path());
+
+  auto first = std::make_shared<testkit::RequestGate>();
+  auto rest = std::make_shared<testkit::RequestGate>();
+  auto arrived = std::make_shared<std::array<std::atomic<int>, 6>>();
+  service.on("POST", "/v1/instances/i1/spaces/s1/files/up/[a-f]\\.txt",
+             [this, first, rest, arrived](const testkit::RecordedRequest& request) {
+               const int index = request.path[request.path.size() - 5] - 'a';
+               ++(*arrived)[static_cast<std::size_t>(index)];
+               if (index == 0) {
+                 first->arrive();
+               } else {
+                 rest->arrive();
+               }
+               return service.model().handle(request);
+             });
+  std::thread service_side([&] {
+    EXPECT_TRUE(testkit::wait_until([&] { return first->arrived(); }));
+    std::filesystem::create_directories(*checkpoint);
+    first->open();
+    EXPECT_TRUE(testkit::wait_until([&] { return watch.saw_removal(); }));
+    rest->open();
+  });
+  auto report = recursive_upload(client(), transfer);
+  service_side.join();
+  ASSERT_FALSE(report.has_value());
+  EXPECT_NE(agent::fmt_cli_error(report.error()).find("rename"), std::string::npos)
+      << agent::fmt_cli_error(report.error());
+  // a.txt went first; b.txt and c.txt may have been handed on before the
+  // save failed, the files after them never start.
+  EXPECT_EQ((*arrived)[0].load(), 1);
+  EXPECT_EQ((*arrived)[1].load(), 1);
+  for (const std::size_t later : {3u, 4u, 5u}) EXPECT_EQ((*arrived)[later].load(), 0) << later;
 }
 
 // Saves are merged (here the interval is far longer than the test), yet
