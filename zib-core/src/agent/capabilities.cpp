@@ -35,10 +35,12 @@ nlohmann::json to_json(const GroupSummary& group) {
 }
 
 nlohmann::json to_json(const CapabilityParameter& parameter) {
-  return {{"name", parameter.name},
-          {"location", parameter.location},
-          {"required", parameter.required},
-          {"description", parameter.description}};
+  nlohmann::json out = nlohmann::json::object();
+  out["name"] = parameter.name;
+  out["location"] = parameter.location;
+  out["required"] = parameter.required;
+  out["description"] = parameter.description;
+  return out;
 }
 
 nlohmann::json to_json(const CapabilityRow& row) {
@@ -66,14 +68,18 @@ nlohmann::json to_json(const CapabilityRow& row) {
   return out;
 }
 
+// Member by member: a command tree holds thousands of options, and a
+// brace list would build and copy each member once more.
 nlohmann::json to_json(const OptionInfo& option) {
-  return {{"name", option.name},
-          {"required", option.required},
-          {"description", option.description},
-          {"long", platform::json_or_null(option.long_name)},
-          {"short", option.short_name ? nlohmann::json(std::string(1, *option.short_name)) : nlohmann::json(nullptr)},
-          {"positional", option.positional},
-          {"takes_value", option.takes_value}};
+  nlohmann::json out = nlohmann::json::object();
+  out["name"] = option.name;
+  out["required"] = option.required;
+  out["description"] = option.description;
+  out["long"] = platform::json_or_null(option.long_name);
+  out["short"] = option.short_name ? nlohmann::json(std::string(1, *option.short_name)) : nlohmann::json(nullptr);
+  out["positional"] = option.positional;
+  out["takes_value"] = option.takes_value;
+  return out;
 }
 
 nlohmann::json to_json(const CommandNode& node) {

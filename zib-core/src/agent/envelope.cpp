@@ -103,6 +103,11 @@ const nlohmann::json* Envelope::data() const {
   return succeeded ? &succeeded->data : nullptr;
 }
 
+nlohmann::json Envelope::release_data() && {
+  auto* succeeded = std::get_if<Succeeded>(&outcome_);
+  return succeeded ? std::move(succeeded->data) : nlohmann::json();
+}
+
 const ErrorBody* Envelope::error() const { return std::get_if<ErrorBody>(&outcome_); }
 
 nlohmann::json serialize_envelope(const Envelope& envelope) {
@@ -111,6 +116,13 @@ nlohmann::json serialize_envelope(const Envelope& envelope) {
   return envelope_object<nlohmann::json>(
       envelope, error ? error_body_to_json(*error) : nlohmann::json(),
       data ? *data : nlohmann::json());
+}
+
+nlohmann::json serialize_envelope(Envelope&& envelope) {
+  const ErrorBody* error = envelope.error();
+  nlohmann::json error_value = error ? error_body_to_json(*error) : nlohmann::json();
+  nlohmann::json data = std::move(envelope).release_data();
+  return envelope_object<nlohmann::json>(envelope, std::move(error_value), std::move(data));
 }
 
 nlohmann::ordered_json envelope_to_ordered_json(const Envelope& envelope) {

@@ -52,6 +52,8 @@ class Envelope {
   const std::optional<std::string>& ec() const { return ec_; }
   // The data of a success envelope; nullptr for a failure.
   const nlohmann::json* data() const;
+  // The data moved out of an envelope about to go; null for a failure.
+  nlohmann::json release_data() &&;
   const std::optional<Pagination>& pagination() const { return pagination_; }
   // The error of a failure envelope; nullptr for a success.
   const ErrorBody* error() const;
@@ -75,6 +77,8 @@ class Envelope {
 // The JSON value form: every field but "pagination" and "error" is always
 // present (absent ones as null); objects keep their keys in byte order.
 nlohmann::json serialize_envelope(const Envelope& envelope);
+// The same, taking the data over instead of copying it.
+nlohmann::json serialize_envelope(Envelope&& envelope);
 
 // True for a value that already is an envelope: an object whose "status" is
 // a string and which has a "command" member (of any value). Output steps

@@ -15,8 +15,7 @@ bool query_reshapes(std::optional<std::string_view> query) {
   return query && !platform::is_blank(*query);
 }
 
-platform::Expected<nlohmann::json, CliError> apply_query(const nlohmann::json& value,
-                                                         std::optional<std::string_view> query) {
+platform::Expected<nlohmann::json, CliError> apply_query(nlohmann::json value, std::optional<std::string_view> query) {
   if (!query_reshapes(query)) return value;
   const std::string expression(platform::trim_unicode_whitespace(*query));
 

@@ -17,8 +17,8 @@ namespace zib::agent {
 // trimming, leaves the value unchanged. A bad expression gives the
 // validation error "invalid --query expression '{expr}': {reason}", a
 // failed evaluation "--query evaluation failed for '{expr}': {reason}".
-platform::Expected<nlohmann::json, CliError> apply_query(const nlohmann::json& value,
-                                                         std::optional<std::string_view> query);
+// The value is taken whole, so that an unfiltered one passes on without a copy.
+platform::Expected<nlohmann::json, CliError> apply_query(nlohmann::json value, std::optional<std::string_view> query);
 
 // True when `query` is given and not blank: the printed value is then the
 // query's result, no longer the command's own record.

@@ -1,5 +1,6 @@
 #include "zib/src/registry/command_tree.hpp"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -126,16 +127,22 @@ CommandTree tree_of(platform::cli::CommandDef definition) {
   return built;
 }
 
+// Set once the whole tree exists: from then on it answers every question.
+std::atomic<bool> whole_tree_built{false};
+
 const CommandTree& whole_tree() {
   static const CommandTree tree = tree_of(parser_definition(std::nullopt));
+  whole_tree_built.store(true, std::memory_order_release);
   return tree;
 }
 
 // The tree of the one command a path's second word names, each built on
 // first use: a question about one command (a describe, a label) costs that
 // command's definitions, not the whole set's. A path naming no command of
-// the set is answered from the whole tree.
+// the set, and every path once the whole tree was built (a listing of all
+// commands asks about each), is answered from the whole tree.
 const CommandTree& tree_for(std::string_view normalized_path) {
+  if (whole_tree_built.load(std::memory_order_acquire)) return whole_tree();
   const std::vector<std::string> words = command_path_words(normalized_path);
   if (words.size() < 2 || words[0] != kTreeSetWord || !is_zib_command_name(words[1])) return whole_tree();
   static std::mutex guard;

@@ -54,8 +54,7 @@ void show_command_in_set(const agent::RunContext& run, json& value) {
 OutputStatus print_value(const GlobalArgs& args, json value,
                          const std::optional<ColumnList>& columns, const OutputTarget& target) {
   if (wants_chinese_output(args)) localize_zib_output(value);
-  const auto envelope = normalize_envelope(args, std::move(value), target.process_args);
-  auto filtered = apply_query_filter(args, envelope);
+  auto filtered = apply_query_filter(args, normalize_envelope(args, std::move(value), target.process_args));
   if (!filtered) return platform::Unexpected(std::move(filtered).error());
   return render_output(args, *filtered, columns, target.out);
 }
@@ -108,6 +107,10 @@ OutputStatus output_result(const GlobalArgs& args, const agent::Envelope& envelo
   return output_result_with_columns(args, envelope, std::nullopt, target);
 }
 
+OutputStatus output_result(const GlobalArgs& args, agent::Envelope&& envelope, const OutputTarget& target) {
+  return output_result_with_columns(args, std::move(envelope), std::nullopt, target);
+}
+
 OutputStatus output_result(const GlobalArgs& args, const agent::CommandDescription& description,
                            const OutputTarget& target) {
   return convert_and_print(args, [&] { return agent::to_json(description); }, std::nullopt,
@@ -126,6 +129,11 @@ OutputStatus output_result_with_columns(const GlobalArgs& args, const agent::Env
                            target);
 }
 
+OutputStatus output_result_with_columns(const GlobalArgs& args, agent::Envelope&& envelope,
+                                        const std::optional<ColumnList>& columns, const OutputTarget& target) {
+  return convert_and_print(args, [&] { return agent::serialize_envelope(std::move(envelope)); }, columns, target);
+}
+
 bool wants_chinese_output(const GlobalArgs& args) {
   return args.documentation_language == "zh" && args.run.set == agent::CommandSetKind::ObjectStorage;
 }
@@ -142,8 +150,8 @@ json normalize_envelope(const GlobalArgs& args, json value,
   return value;
 }
 
-platform::Expected<json, CliError> apply_query_filter(const GlobalArgs& args, const json& value) {
-  return agent::apply_query(value, args.query);
+platform::Expected<json, CliError> apply_query_filter(const GlobalArgs& args, json value) {
+  return agent::apply_query(std::move(value), args.query);
 }
 
 OutputStatus render_output(const GlobalArgs& args, const json& value,

@@ -45,6 +45,8 @@ OutputStatus output_result(const GlobalArgs& args, const nlohmann::json& value,
                            const OutputTarget& target);
 OutputStatus output_result(const GlobalArgs& args, const agent::Envelope& envelope,
                            const OutputTarget& target);
+// An envelope given up by its caller is printed without a copy of its data.
+OutputStatus output_result(const GlobalArgs& args, agent::Envelope&& envelope, const OutputTarget& target);
 OutputStatus output_result(const GlobalArgs& args, const agent::CommandDescription& description,
                            const OutputTarget& target);
 OutputStatus output_result(const GlobalArgs& args, const agent::DryRunResult& dry_run,
@@ -54,6 +56,8 @@ OutputStatus output_result(const GlobalArgs& args, const agent::DryRunResult& dr
 OutputStatus output_result_with_columns(const GlobalArgs& args, const agent::Envelope& envelope,
                                         const std::optional<ColumnList>& columns,
                                         const OutputTarget& target);
+OutputStatus output_result_with_columns(const GlobalArgs& args, agent::Envelope&& envelope,
+                                        const std::optional<ColumnList>& columns, const OutputTarget& target);
 
 // True when the result is printed in Chinese: the documentation language is
 // exactly "zh" and the object-storage set (not the compatibility set) runs.
@@ -67,10 +71,9 @@ bool wants_chinese_output(const GlobalArgs& args);
 nlohmann::json normalize_envelope(const GlobalArgs& args, nlohmann::json value,
                                   std::span<const std::string> process_args);
 
-// The value filtered by --query (unchanged when the query is absent or
-// blank), or a validation error naming the expression.
-platform::Expected<nlohmann::json, CliError> apply_query_filter(const GlobalArgs& args,
-                                                                const nlohmann::json& value);
+// The value filtered by --query (passed on as it is when the query is
+// absent or blank), or a validation error naming the expression.
+platform::Expected<nlohmann::json, CliError> apply_query_filter(const GlobalArgs& args, nlohmann::json value);
 
 // Prints `value` in the args' format (table when absent and standard output
 // is a terminal, json otherwise), one text followed by a line break.
