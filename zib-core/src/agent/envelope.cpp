@@ -110,15 +110,7 @@ nlohmann::json Envelope::release_data() && {
 
 const ErrorBody* Envelope::error() const { return std::get_if<ErrorBody>(&outcome_); }
 
-nlohmann::json serialize_envelope(const Envelope& envelope) {
-  const nlohmann::json* data = envelope.data();
-  const ErrorBody* error = envelope.error();
-  return envelope_object<nlohmann::json>(
-      envelope, error ? error_body_to_json(*error) : nlohmann::json(),
-      data ? *data : nlohmann::json());
-}
-
-nlohmann::json serialize_envelope(Envelope&& envelope) {
+nlohmann::json serialize_envelope(Envelope envelope) {
   const ErrorBody* error = envelope.error();
   nlohmann::json error_value = error ? error_body_to_json(*error) : nlohmann::json();
   nlohmann::json data = std::move(envelope).release_data();

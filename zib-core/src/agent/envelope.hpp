@@ -75,10 +75,9 @@ class Envelope {
 };
 
 // The JSON value form: every field but "pagination" and "error" is always
-// present (absent ones as null); objects keep their keys in byte order.
-nlohmann::json serialize_envelope(const Envelope& envelope);
-// The same, taking the data over instead of copying it.
-nlohmann::json serialize_envelope(Envelope&& envelope);
+// present (absent ones as null); objects keep their keys in byte order. An
+// envelope handed over gives its data up instead of having it copied.
+nlohmann::json serialize_envelope(Envelope envelope);
 
 // True for a value that already is an envelope: an object whose "status" is
 // a string and which has a "command" member (of any value). Output steps

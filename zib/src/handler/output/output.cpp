@@ -102,12 +102,7 @@ OutputStatus output_result(const GlobalArgs& args, const json& value, const Outp
   return print_value(args, value, std::nullopt, target);
 }
 
-OutputStatus output_result(const GlobalArgs& args, const agent::Envelope& envelope,
-                           const OutputTarget& target) {
-  return output_result_with_columns(args, envelope, std::nullopt, target);
-}
-
-OutputStatus output_result(const GlobalArgs& args, agent::Envelope&& envelope, const OutputTarget& target) {
+OutputStatus output_result(const GlobalArgs& args, agent::Envelope envelope, const OutputTarget& target) {
   return output_result_with_columns(args, std::move(envelope), std::nullopt, target);
 }
 
@@ -122,14 +117,7 @@ OutputStatus output_result(const GlobalArgs& args, const agent::DryRunResult& dr
   return convert_and_print(args, [&] { return agent::to_json(dry_run); }, std::nullopt, target);
 }
 
-OutputStatus output_result_with_columns(const GlobalArgs& args, const agent::Envelope& envelope,
-                                        const std::optional<ColumnList>& columns,
-                                        const OutputTarget& target) {
-  return convert_and_print(args, [&] { return agent::serialize_envelope(envelope); }, columns,
-                           target);
-}
-
-OutputStatus output_result_with_columns(const GlobalArgs& args, agent::Envelope&& envelope,
+OutputStatus output_result_with_columns(const GlobalArgs& args, agent::Envelope envelope,
                                         const std::optional<ColumnList>& columns, const OutputTarget& target) {
   return convert_and_print(args, [&] { return agent::serialize_envelope(std::move(envelope)); }, columns, target);
 }

@@ -43,20 +43,15 @@ OutputTarget run_output_target(const agent::RunContext& run);
 
 OutputStatus output_result(const GlobalArgs& args, const nlohmann::json& value,
                            const OutputTarget& target);
-OutputStatus output_result(const GlobalArgs& args, const agent::Envelope& envelope,
-                           const OutputTarget& target);
-// An envelope given up by its caller is printed without a copy of its data.
-OutputStatus output_result(const GlobalArgs& args, agent::Envelope&& envelope, const OutputTarget& target);
+// An envelope handed over is printed without a copy of its data.
+OutputStatus output_result(const GlobalArgs& args, agent::Envelope envelope, const OutputTarget& target);
 OutputStatus output_result(const GlobalArgs& args, const agent::CommandDescription& description,
                            const OutputTarget& target);
 OutputStatus output_result(const GlobalArgs& args, const agent::DryRunResult& dry_run,
                            const OutputTarget& target);
 
 // For list commands: the same, with the columns that table and csv show.
-OutputStatus output_result_with_columns(const GlobalArgs& args, const agent::Envelope& envelope,
-                                        const std::optional<ColumnList>& columns,
-                                        const OutputTarget& target);
-OutputStatus output_result_with_columns(const GlobalArgs& args, agent::Envelope&& envelope,
+OutputStatus output_result_with_columns(const GlobalArgs& args, agent::Envelope envelope,
                                         const std::optional<ColumnList>& columns, const OutputTarget& target);
 
 // True when the result is printed in Chinese: the documentation language is
