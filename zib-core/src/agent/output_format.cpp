@@ -57,4 +57,8 @@ OutputFormat default_output_format() {
   return stdout_is_terminal() ? OutputFormat::Table : OutputFormat::Json;
 }
 
+OutputFormat effective_output_format(std::optional<OutputFormat> requested) {
+  return requested.value_or(default_output_format());
+}
+
 }  // namespace zib::agent

@@ -45,4 +45,12 @@ std::optional<std::size_t> columns_from_variable(const std::optional<std::string
 // a command renders without --output.
 OutputFormat default_output_format();
 
+// The format a result is printed in: the one asked for, else the default.
+OutputFormat effective_output_format(std::optional<OutputFormat> requested);
+
+// Table and csv print rows; the other formats print the value itself.
+constexpr bool is_tabular(OutputFormat format) {
+  return format == OutputFormat::Table || format == OutputFormat::Csv;
+}
+
 }  // namespace zib::agent

@@ -92,7 +92,7 @@ ConfigResult<ConfigReply> run_config_show(const agent::GlobalArgs& args, const C
     profile = infra::mask_endpoint_passwords(std::move(profile));
   }
   ConfigReply reply{set.command + " show", nlohmann::json(), std::nullopt, std::move(listing->warnings)};
-  if (args.output.value_or(agent::default_output_format()) == agent::OutputFormat::Table) {
+  if (agent::effective_output_format(args.output) == agent::OutputFormat::Table) {
     reply.table = render_config_show_table(listing->config_path, listing->credentials_path, listing->profiles,
                                            set.show.table_fields);
   } else {
@@ -103,9 +103,7 @@ ConfigResult<ConfigReply> run_config_show(const agent::GlobalArgs& args, const C
 
 // "<command> init", "<command> show" or "<command> set".
 std::string config_action_label(const ConfigFlowSet& set, const agent::ConfigAction& action) {
-  if (std::holds_alternative<agent::ConfigInit>(action)) return set.command + " init";
-  if (std::holds_alternative<agent::ConfigShow>(action)) return set.command + " show";
-  return set.command + " set";
+  return set.command + " " + std::string(agent::config_action_word(action));
 }
 
 }  // namespace

@@ -149,7 +149,6 @@ MetaOutcome run_kelmor_skill(const agent::GlobalArgs& args, const cli::SkillComm
   return print(args, label, std::move(*written), out);
 }
 
-// `config set KEY -` reads the value from `in`.
 MetaOutcome run_kelmor_doctor(const agent::GlobalArgs& args,
                               std::optional<cli::KelmorAuthMode> auth_mode,
                               const cli::DoctorArgs& cmd, std::ostream& out,

@@ -20,9 +20,6 @@ namespace {
 using agent::CliError;
 using agent::OutputFormat;
 
-// --output, else table on a terminal and json otherwise.
-agent::OutputFormat effective_output_format(const agent::GlobalArgs& args);
-
 agent::RequestIdSnapshot tracker_snapshot(const agent::GlobalArgs& args) {
   if (!args.request_trace) return {};
   return args.request_trace->snapshot();
@@ -38,7 +35,7 @@ bool has_usable_request_id(const nlohmann::json& envelope) {
 platform::Expected<std::string, CliError> rendered_text(const agent::GlobalArgs& args,
                                                         const nlohmann::json& value,
                                                         const std::optional<ColumnList>& columns) {
-  const OutputFormat format = effective_output_format(args);
+  const OutputFormat format = agent::effective_output_format(args.output);
   switch (format) {
     case OutputFormat::Table: {
       std::string text = agent::render_value(value, format, tabular_model(value, columns));
@@ -103,17 +100,8 @@ platform::Expected<nlohmann::json, CliError> apply_query_filter(const agent::Glo
   return agent::apply_query(value, *args.query);
 }
 
-namespace {
-
-OutputFormat effective_output_format(const agent::GlobalArgs& args) {
-  return args.output ? *args.output : agent::default_output_format();
-}
-
-}  // namespace
-
 bool is_tabular_output(const agent::GlobalArgs& args) {
-  const OutputFormat format = effective_output_format(args);
-  return format == OutputFormat::Table || format == OutputFormat::Csv;
+  return agent::is_tabular(agent::effective_output_format(args.output));
 }
 
 OutputResult render_output(const agent::GlobalArgs& args, const nlohmann::json& value,

@@ -249,14 +249,6 @@ HandlerResult<CompactSource> plan_compact_source(const agent::GlobalArgs& args, 
   return source;
 }
 
-std::vector<TransferItem> kept_by_filters(std::vector<TransferItem> items, const std::optional<std::string>& include,
-                                          const std::optional<std::string>& exclude) {
-  std::erase_if(items, [&](const TransferItem& item) {
-    return !passes_include_exclude(item.relative_key, include, exclude);
-  });
-  return items;
-}
-
 HandlerResult<void> stream_source_groups(const agent::RunContext& run, const infra::ZibClient& client,
                                          const StreamedSource& source,
                                          const SourceGroupSink& on_group) {

@@ -71,8 +71,4 @@ HandlerResult<void> stream_source_groups(const agent::RunContext& run, const inf
                                          const StreamedSource& source,
                                          const SourceGroupSink& on_group);
 
-// The items whose relative key passes --include and --exclude.
-std::vector<TransferItem> kept_by_filters(std::vector<TransferItem> items, const std::optional<std::string>& include,
-                                          const std::optional<std::string>& exclude);
-
 }  // namespace zib::jovzib::handler

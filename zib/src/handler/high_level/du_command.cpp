@@ -1,13 +1,13 @@
 // du: the sizes under a prefix by level, storage class and type, listing up
 // to --list-concurrency (else the profile's, else 4) prefix levels at once.
 
-#include <chrono>
 #include <string>
 
 #include "agent/envelope.hpp"
 #include "handler_common/level_walk.hpp"
 #include "handler_common/progress.hpp"
 #include "handler_common/transfer_settings.hpp"
+#include "platform/time/unix_time.hpp"
 #include "zib/src/handler/batch/batch_progress.hpp"
 #include "zib/src/handler/command/command_checks.hpp"
 #include "zib/src/handler/command/command_traits_builder.hpp"
@@ -28,11 +28,6 @@ namespace zib::jovzib::handler {
 namespace {
 
 using agent::CliError;
-
-std::int64_t now_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
 
 }  // namespace
 
@@ -79,7 +74,7 @@ CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRun
   output.human_readable = du.human_readable;
   output.verbose = args.verbose;
   if (du.max_depth) output.groups = du_prefix_groups(stats);
-  if (du.cost) output.cost = du_cost_estimate(stats, *prices, now_ms());
+  if (du.cost) output.cost = du_cost_estimate(stats, *prices, platform::unix_millis_now());
   output.manifest_path = manifest_path;
   output.hierarchical_bucket = *hierarchical;
   output.listed_hierarchically = true;

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "agent/envelope.hpp"
+#include "platform/json/json_or_null.hpp"
 #include "handler_common/progress.hpp"
 #include "zib/src/handler/batch/batch_progress.hpp"
 #include "zib/src/handler/command/command_checks.hpp"
 #include "zib/src/handler/command/command_traits_builder.hpp"
 #include "zib/src/handler/high_level/high_level_commands.hpp"
 #include "zib/src/handler/high_level/listing_manifest.hpp"
+#include "zib/src/handler/listing/listing.hpp"
 #include "zib/src/handler/high_level/listing_spinner.hpp"
 #include "zib/src/handler/high_level/recursive_listing.hpp"
 #include "zib/src/handler/listing_reports/ls_rows.hpp"
@@ -51,12 +53,7 @@ CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRun
   for (const auto& object : *listed) {
     if (!find_entry_matches(object, filters)) continue;
     rows.push_back(object_listing_item(uri->bucket, uri->key, object));
-    matches.push_back(nlohmann::json{
-        {"key", object.key},
-        {"size", object.size},
-        {"last_modified", object.last_modified ? nlohmann::json(*object.last_modified) : nullptr},
-        {"etag", object.etag ? nlohmann::json(*object.etag) : nullptr},
-        {"storage_class", object.storage_class ? nlohmann::json(*object.storage_class) : nullptr}});
+    matches.push_back(listed_object_json(object));
   }
   finish_traversal_spinner(spinner, matches.size());
   if (auto written = write_manifest_rows(args.run, find.manifest_path, label, std::move(rows)); !written) {
@@ -65,7 +62,7 @@ CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRun
   const std::uint64_t count = matches.size();
   nlohmann::json data{{"path", *target},
                       {"matches", std::move(matches)},
-                      {"manifest_path", find.manifest_path ? nlohmann::json(*expanded_path_string(find.manifest_path)) : nullptr}};
+                      {"manifest_path", platform::json_or_null(expanded_path_string(find.manifest_path))}};
   auto envelope = agent::Envelope::success(label, std::move(data))
                       .with_pagination(agent::Pagination{std::nullopt, std::nullopt, count});
   if (auto printed = output_result_with_columns(args, envelope, std::nullopt, run_output_target(args.run)); !printed) {

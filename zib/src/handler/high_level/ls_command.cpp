@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "agent/envelope.hpp"
+#include "platform/json/json_or_null.hpp"
 #include "handler_common/page_markers.hpp"
 #include "agent/output_format.hpp"
 #include "zib/src/domain/bucket/bucket_operations.hpp"
@@ -17,6 +18,7 @@
 #include "zib/src/handler/command/command_traits_builder.hpp"
 #include "zib/src/handler/high_level/high_level_commands.hpp"
 #include "zib/src/handler/high_level/listing_manifest.hpp"
+#include "zib/src/handler/listing/listing.hpp"
 #include "zib/src/handler/high_level/object_target.hpp"
 #include "zib/src/handler/listing_reports/listing_requests.hpp"
 #include "zib/src/handler/listing_reports/ls_rows.hpp"
@@ -28,26 +30,6 @@
 namespace zib::jovzib::handler {
 
 namespace {
-
-// Table and csv show the merged entries; the other formats carry the raw
-// objects and prefixes.
-bool tabular_output(const agent::GlobalArgs& args) {
-  const agent::OutputFormat format =
-      args.output.value_or(agent::default_output_format());
-  return format == agent::OutputFormat::Table || format == agent::OutputFormat::Csv;
-}
-
-nlohmann::json nullable(const std::optional<std::string>& text) {
-  return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
-}
-
-nlohmann::json listed_object_json(const ListedObject& object) {
-  return nlohmann::json{{"key", object.key},
-                        {"size", object.size},
-                        {"last_modified", object.last_modified ? nlohmann::json(*object.last_modified) : nullptr},
-                        {"etag", object.etag ? nlohmann::json(*object.etag) : nullptr},
-                        {"storage_class", object.storage_class ? nlohmann::json(*object.storage_class) : nullptr}};
-}
 
 CommandResult list_all_buckets(const agent::GlobalArgs& args, const infra::ZibClient& client,
                                const cli::LsArgs& ls) {
@@ -74,7 +56,7 @@ CommandResult list_all_buckets(const agent::GlobalArgs& args, const infra::ZibCl
   const std::uint64_t kept = buckets.size();
   data["buckets"] = buckets;
   data["client_side_truncated"] = truncated;
-  data["manifest_path"] = nullable(expanded_path_string(ls.manifest_path));
+  data["manifest_path"] = platform::json_or_null(expanded_path_string(ls.manifest_path));
   auto envelope = agent::Envelope::success(set_command(args.run, "ls"), std::move(data));
   envelope.with_pagination(agent::Pagination{std::nullopt, std::nullopt, kept});
   if (listed->request_id()) envelope.with_request_id(listed->request_id());
@@ -143,8 +125,10 @@ CommandResult run_high_level_command(const agent::GlobalArgs& args, const ZibRun
                       {"common_prefixes", prefixes},
                       {"next_continuation_token", next_token ? nlohmann::json(*next_token) : nullptr},
                       {"human_readable", ls.human_readable},
-                      {"manifest_path", nullable(expanded_path_string(ls.manifest_path))}};
-  if (tabular_output(args)) data["entries"] = ls_entry_rows(entries, ls.human_readable);
+                      {"manifest_path", platform::json_or_null(expanded_path_string(ls.manifest_path))}};
+  // Table and csv show the merged entries; the other formats carry the raw
+  // objects and prefixes.
+  if (agent::is_tabular(agent::effective_output_format(args.output))) data["entries"] = ls_entry_rows(entries, ls.human_readable);
   auto envelope = agent::Envelope::success(set_command(args.run, "ls"), std::move(data));
   envelope.with_pagination(agent::Pagination{next_token, std::nullopt, entry_count});
   auto columns = parse_ls_columns(ls.columns, default_ls_object_columns());

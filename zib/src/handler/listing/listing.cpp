@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/json/json_or_null.hpp"
 #include "platform/text/ascii_case.hpp"
 
 namespace zib::jovzib::handler {
@@ -55,6 +56,14 @@ nlohmann::json du_object_entry(const ListedObject& object) {
   if (object.last_modified) entry["last_modified"] = *object.last_modified;
   if (object.storage_class) entry["storage_class"] = *object.storage_class;
   return entry;
+}
+
+nlohmann::json listed_object_json(const ListedObject& object) {
+  return nlohmann::json{{"key", object.key},
+                        {"size", object.size},
+                        {"last_modified", platform::json_or_null(object.last_modified)},
+                        {"etag", platform::json_or_null(object.etag)},
+                        {"storage_class", platform::json_or_null(object.storage_class)}};
 }
 
 }  // namespace zib::jovzib::handler

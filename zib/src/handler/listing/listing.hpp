@@ -77,6 +77,9 @@ std::optional<std::string> find_json_string_field(const nlohmann::json& value,
 void push_unique_string(std::vector<std::string>& list, std::string_view text);
 // {"key", "last_modified"?, "size", "storage_class"?} of a du list entry.
 nlohmann::json du_object_entry(const ListedObject& object);
+// {"etag", "key", "last_modified", "size", "storage_class"} of an object
+// that ls or find lists, absent texts as null.
+nlohmann::json listed_object_json(const ListedObject& object);
 
 // The converters of the normaliser, for the answer readers.
 using domain::normalize_json_keys;

@@ -144,7 +144,7 @@ platform::Expected<json, CliError> apply_query_filter(const GlobalArgs& args, js
 
 OutputStatus render_output(const GlobalArgs& args, const json& value,
                            const std::optional<ColumnList>& columns, std::ostream& out) {
-  const auto format = args.output.value_or(agent::default_output_format());
+  const auto format = agent::effective_output_format(args.output);
   try {
     switch (format) {
       case agent::OutputFormat::Table:
