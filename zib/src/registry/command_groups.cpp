@@ -13,8 +13,6 @@
 namespace zib::jovzib::registry {
 namespace {
 
-constexpr std::string_view kSetWord = "jov-zib";
-
 // The category of a low-level group's family.
 std::string_view family_category(cli::LowLevelFamily family) {
   switch (family) {
@@ -52,9 +50,6 @@ const std::vector<CommandGroupRow>& rows_of_table() {
   return rows;
 }
 
-std::string full_command(std::string_view name) {
-  return std::string(kSetWord) + " " + std::string(name);
-}
 
 
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
@@ -68,7 +63,7 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
 CommandTreeGroup group_of(const CommandGroupRow& row) {
   CommandTreeGroup group;
   group.name = std::string(row.name);
-  group.command = full_command(row.name);
+  group.command = registry_command(row.name);
   group.category = std::string(row.category);
   group.description = std::string(row.description);
   group.layer = row.layer;
@@ -109,7 +104,7 @@ std::span<const CommandGroupRow> command_group_rows() { return rows_of_table(); 
 std::optional<CommandTreeGroup> find_command_group(std::string_view text) {
   text = canonical_group_word(text);
   for (const CommandGroupRow& row : command_group_rows()) {
-    if (row.name == text || full_command(row.name) == text) return group_of(row);
+    if (row.name == text || registry_command(row.name) == text) return group_of(row);
   }
   return std::nullopt;
 }
@@ -117,7 +112,7 @@ std::optional<CommandTreeGroup> find_command_group(std::string_view text) {
 bool is_known_group_or_category(std::string_view text) {
   text = canonical_group_word(text);
   for (const CommandGroupRow& row : command_group_rows()) {
-    if (row.name == text || row.category == text || full_command(row.name) == text) return true;
+    if (row.name == text || row.category == text || registry_command(row.name) == text) return true;
   }
   return false;
 }
@@ -167,7 +162,7 @@ nlohmann::json describe_root_command() {
                       {"supports_describe", group.supports_describe},
                       {"implemented", group.implemented}});
   }
-  return {{"command", kSetWord},
+  return {{"command", agent::kObjectStorageWord},
           {"kind", "tool"},
           {"layer", "tool"},
           {"description", "ZIB Object Storage CLI"},

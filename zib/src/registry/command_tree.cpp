@@ -17,7 +17,7 @@
 namespace zib::jovzib::registry {
 namespace {
 
-constexpr std::string_view kTreeSetWord = "jov-zib";
+constexpr std::string_view kTreeSetWord = agent::kObjectStorageWord;
 
 CommandTreeArg tree_arg(const platform::cli::ArgDef& arg) {
   CommandTreeArg out;

@@ -25,10 +25,10 @@ std::vector<OptionRow> bucket_pair() {
 }
 
 ActionRow bucket_action(std::string name, std::string about, std::vector<OptionRow> options,
-                        std::string description, ActionRequest request) {
+                        std::string description, ActionRequest request, std::string document_line = {}) {
   std::string record = "Bucket" + camel_case(name) + "Args";
   return ActionRow{std::move(name), std::move(about), std::move(record), std::move(options),
-                   std::move(description), std::move(request)};
+                   std::move(description), std::move(request), std::move(document_line)};
 }
 
 std::vector<OptionRow> bucket_create_options() {
@@ -243,7 +243,8 @@ GroupRow bucket_group_row() {
           bucket_action("create", "Create a new bucket", bucket_create_options(),
                         "Create a new ZIB bucket", {"CreateBucket", "PUT", RiskLevel::Low}),
           bucket_action("head", "Get bucket metadata (HeadBucket)", bucket_pair(),
-                        "Get bucket metadata (region, storage class, etc.)", {"HeadBucket", "HEAD", RiskLevel::Low}),
+                        "Get bucket metadata (region, storage class, etc.)", {"HeadBucket", "HEAD", RiskLevel::Low},
+                        "Get bucket metadata"),
           bucket_action("delete", "Delete a bucket", bucket_delete_options(),
                         "Delete a bucket (must be empty; requires --force for execution)",
                         {.api = "DeleteBucket", .method = "DELETE", .risk = RiskLevel::Critical, .deletes_data = true}),

@@ -47,16 +47,7 @@ const cli::GroupRow& group_entry() {
 }
 
 // The entry of the action `name`, or nullptr.
-const cli::ActionRow* action_entry(std::string_view name) { return cli::find_low_level_action(group_entry(), name); }
-
-// The action's line in the group's describe record: its help line without
-// the API name it ends with in parentheses, which the record gives itself.
-std::string summary_of(const cli::ActionRow& entry) {
-  std::string_view about = entry.about;
-  const std::string api_suffix = " (" + entry.request.api + ")";
-  if (about.ends_with(api_suffix)) about.remove_suffix(api_suffix.size());
-  return std::string(about);
-}
+const cli::ActionRow* action_entry(std::string_view name) { return cli::find_low_level_entry("bucket", name); }
 
 agent::CommandParameter param(std::string_view name, ParameterLocation location, bool required,
                               std::string_view description) {
@@ -173,7 +164,7 @@ Result<agent::DryRunResult> list_plan(const cli::ActionArgs& args) {
   std::vector<std::string> lines = {"LIST all buckets owned by current user (read-only)"};
   push_line(lines, "Project filter", given_text(args, "project_name"));
   push_line(lines, "Bucket type filter", given_text(args, "bucket_type"));
-  std::vector<std::string> words = {"jov-zib", "bucket", "list"};
+  std::vector<std::string> words = {label_of("list")};
   push_optional_arg(words, "--project-name", given_text(args, "project_name"));
   push_optional_arg(words, "--bucket-type", given_text(args, "bucket_type"));
   return plan("list", std::move(lines), platform::join(words, " "));
@@ -329,7 +320,7 @@ json describe_bucket_group() {
     subcommands.push_back({{"name", entry.name},
                            {"api", entry.request.api},
                            {"risk_level", agent::risk_level_name(entry.request.risk)},
-                           {"description", summary_of(entry)}});
+                           {"description", cli::action_document_line(entry)}});
   }
   return {{"command", handler::registry_command("bucket")},
           {"kind", "command_group"},

@@ -479,7 +479,7 @@ const cli::GroupRow& entry_of(const ConfigGroup& group) {
 }
 
 const cli::ActionRow& entry_of(const ConfigGroup& group, const ConfigActionRow& action) {
-  const cli::ActionRow* entry = cli::find_low_level_action(entry_of(group), action.name);
+  const cli::ActionRow* entry = cli::find_low_level_entry(group.name, action.name);
   assert(entry != nullptr);
   return *entry;
 }
@@ -545,7 +545,7 @@ Result<BucketConfigOperation> build_config_operation(const ConfigGroup& group,
   const cli::ActionRequest& request = entry.request;
   const Method method = advanced::method_from_name(request.method).value_or(Method::GET);
   const bool destructive = request.deletes_data;
-  const std::string& description = entry.description.empty() ? entry.about : entry.description;
+  const std::string description(cli::describe_text(entry));
   BucketConfigOperation operation = op_with_headers(
       OperationFacts{command, request.api, description, request.risk}, method, std::move(*bucket),
       handler::build_query(pairs), std::move(headers), std::move(built->bytes),

@@ -105,7 +105,7 @@ MetaOutcome run_zib_skill(const agent::GlobalArgs& args, const cli::SkillCommand
   const cli::SkillLanguage language =
       is_list ? std::get<cli::SkillList>(cmd.subcommand).language
               : std::get<cli::SkillExport>(cmd.subcommand).language;
-  const std::string path = registry_command("skill", is_list ? "list" : "export");
+  const std::string path = registry_command("skill", agent::skill_action_word(cmd.subcommand));
   const bool chinese = language == cli::SkillLanguage::Zh;
   if (args.describe) return describe_from_registry(args, path, chinese, target);
   const std::string& prefix = args.run.example_prefixes.object_storage;
